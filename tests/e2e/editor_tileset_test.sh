@@ -21,7 +21,7 @@ for kind in plain transparent; do
     [ "$APP_STATUS" = 0 ] || fail "$kind tileset: the editor ended with status $APP_STATUS"
     for corner in "100 100" "131 131"; do
         colour=$(e2e_pixel "$WORK/$kind.png" $corner)
-        [ "$colour" = "40,90,160" ] || fail "$kind tileset ($(file -b tiles.bmp)): pixel ($corner) shows $colour"
+        [ "$colour" = "40,90,160" ] || fail "$kind tileset (info header of $(e2e_bmp_header_size tiles.bmp) bytes): pixel ($corner) shows $colour"
     done
 done
 [ ! -s "$WORK/messages.log" ] || fail "unexpected messages"

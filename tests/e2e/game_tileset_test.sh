@@ -15,8 +15,8 @@ convert -size 64x32 xc:red -fill magenta -draw 'rectangle 0,0 7,7' \
     -fill lime -draw 'rectangle 32,0 63,31' "$WORK/tiles.png"
 convert "$WORK/tiles.png" tiles.bmp
 convert "$WORK/tiles.png" TILES.PCX
-file tiles.bmp | grep -q "Windows 98/2000 and newer format" ||
-    fail "ImageMagick no longer writes the V5 header here: $(file tiles.bmp)"
+[ "$(e2e_bmp_header_size tiles.bmp)" = 124 ] ||
+    fail "ImageMagick no longer writes the V5 header here: the info header has $(e2e_bmp_header_size tiles.bmp) bytes"
 
 red=255,0,0
 magenta=255,0,255

@@ -118,6 +118,12 @@ e2e_pixel() {
     convert "$1" -format "%[fx:round(255*$p.r)],%[fx:round(255*$p.g)],%[fx:round(255*$p.b)]" info:
 }
 
+# Prints the size in bytes of bmp file $1's info header (40 for the classic
+# header, 124 for the V5 header that ImageMagick and GIMP write).
+e2e_bmp_header_size() {
+    od -An -tu4 -j14 -N4 "$1" | tr -d ' '
+}
+
 # Prints how many pixels of the W x H area at ($2, $3) of image $1 are pure white.
 e2e_white_pixels() {
     convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -fill black +opaque "rgb(255,255,255)" \
