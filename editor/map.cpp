@@ -8,6 +8,7 @@
 #include "map.h"
 
 const int32_t new_frame_size = 32;
+const int32_t block_type = 1;
 
 // Frames first to end - 1 become (0, 0, 32, 32).
 static void start_frames(Tile &tile, int32_t first, int32_t end)
@@ -30,6 +31,11 @@ Tile::Tile(int32_t x, int32_t y, int32_t type, float d1, float d2, float d3, flo
     sizex = static_cast<int32_t *>(malloc(bytes));
     sizey = static_cast<int32_t *>(malloc(bytes));
     start_frames(*this, 0, frames);
+}
+
+Tile new_block(int32_t x, int32_t y)
+{
+    return Tile(x, y, block_type, 0, 0, 0, 0, 1);
 }
 
 void resize_frames(Tile &tile, int32_t count)

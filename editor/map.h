@@ -46,6 +46,9 @@ struct Map {
     BITMAP *tileset = nullptr;
 };
 
+// A block as the user places it: type 1, d1 to d4 0, one frame of (0, 0, 32, 32).
+Tile new_block(int32_t x, int32_t y);
+
 // Appends a copy of tile as the last element.
 void add(Layer &layer, const Tile &tile);
 // Takes the tile at index out, releasing its frames; later tiles move down.
