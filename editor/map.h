@@ -2,8 +2,8 @@
 // value, each tile with its own frames (source rectangles in the tileset).
 //
 // Arrays come from malloc/realloc and are resized to the exact element count
-// on every change. A tile copied by value takes its frame arrays over; the
-// source is not used again.
+// on every change; without the memory for that the editor stops. A tile
+// copied by value takes its frame arrays over; the source is not used again.
 #pragma once
 
 #include <cstdint>
