@@ -14,7 +14,7 @@
 #include "editor.h"
 #include "fields.h"
 
-// Stores the entry's value into the field the mode names.
+// Stores the entry's value where the field keeps it.
 static void store_entry(const Field &field)
 {
     Layer &layer = level.layers[active_layer];

@@ -41,6 +41,6 @@ const Field &field_of_mode(int32_t mode);
 // How many of the entry's digits the field reads: the panel gives them as
 // many cells, and the cursor stops on the last of them.
 int digits_read(const Field &field);
-// The entry read as the field's digits say, exactly (a double holds every
-// value the entry can give).
+// The entry read as the field's digits say: whole numbers come back exact,
+// thousandths divided in double precision.
 double entry_value(const Field &field, const char *entry);
