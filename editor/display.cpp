@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "editor.h"
+#include "fields.h"
 
 // Panel values end just left of this column; the marker's cells line up with it.
 const int value_right = 200;
@@ -109,34 +110,43 @@ static void draw_float_row(int y, const char *label, float value)
     textprintf_right_ex(buffer, font, value_right, y, white(), -1, "%s", text);
 }
 
+static void draw_field_row(const Field &field, const Tile &tile)
+{
+    switch (field.store) {
+    case Store::parameter:
+        draw_float_row(field.y, field.label, tile.*field.parameter);
+        break;
+    case Store::frame_count:
+        draw_int_row(field.y, field.label, tile.frames);
+        break;
+    case Store::active_frame:
+        draw_int_row(field.y, field.label, active_frame);
+        break;
+    case Store::frame_rectangle:
+        draw_int_row(field.y, field.label, (tile.*field.rectangle)[active_frame]);
+        break;
+    }
+}
+
+// The tile's position and type, which the mouse edits, then its fields.
 static void draw_panel(const Tile &tile)
 {
     draw_int_row(10, "Tile x:", tile.x);
     draw_int_row(20, "Tile y:", tile.y);
     draw_int_row(30, "Tile type:", tile.type);
-    draw_float_row(40, "Tile d1:", tile.d1);
-    draw_float_row(50, "Tile d2:", tile.d2);
-    draw_float_row(60, "Tile d3:", tile.d3);
-    draw_float_row(70, "Tile d4:", tile.d4);
-    draw_int_row(90, "Tile frames:", tile.frames);
-    draw_int_row(100, "Active frame:", active_frame);
-    draw_int_row(110, "Tile setx:", tile.setx[active_frame]);
-    draw_int_row(120, "Tile sety:", tile.sety[active_frame]);
-    draw_int_row(130, "Frame size x:", tile.sizex[active_frame]);
-    draw_int_row(140, "Frame size y:", tile.sizey[active_frame]);
+    for (const Field &field : fields)
+        draw_field_row(field, tile);
 }
 
-// Underlines the cell where cursor digit would stand if the field's digits
-// (three for the frame fields, eight otherwise) were printed right-aligned at
-// the value column, on the first pixel row below the edited row.
-static void draw_edit_marker()
+// Underlines the cell where cursor digit would stand if the digits the field
+// reads were printed right-aligned at the value column, on the first pixel row
+// below the field's row.
+static void draw_edit_marker(const Field &field)
 {
     const int marker_width = 6;
-    bool frame_field = edit_mode == 5 || edit_mode == 6;
-    int digits = frame_field ? 3 : 8;
-    int row_y = edit_mode <= 4 ? 30 + 10 * edit_mode : 40 + 10 * edit_mode;
-    int x1 = value_right - cell_width * digits + cell_width * entry_cursor;
-    hline(buffer, x1, row_y + 10, x1 + marker_width, white());
+    const int row_height = 10;
+    int x1 = value_right - cell_width * digits_read(field) + cell_width * entry_cursor;
+    hline(buffer, x1, field.y + row_height, x1 + marker_width, white());
 }
 
 void draw_text()
@@ -146,7 +156,7 @@ void draw_text()
     if (layer.tile_count > 0) {
         draw_panel(layer.tiles[selected_tile]);
         if (edit_mode != 0)
-            draw_edit_marker();
+            draw_edit_marker(field_of_mode(edit_mode));
     }
     textprintf_right_ex(buffer, font, SCREEN_W, 0, white(), -1, "Mouse position: (%d;%d)",
                         mouse_x + scroll_x, mouse_y + scroll_y);

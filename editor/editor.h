@@ -12,7 +12,7 @@ extern int32_t scroll_x;     // world position of the window's top-left pixel
 extern int32_t scroll_y;
 extern int32_t active_layer; // 0..4, shown to the user as 1..5
 extern int32_t selected_tile;// index in the active layer of the tile being edited
-extern int32_t edit_mode;    // 0 navigation, 1..10 the field the keyboard edits
+extern int32_t edit_mode;    // 0 navigation, 1..10 the field the keyboard edits (fields.h)
 extern int32_t active_frame; // frame of the selected tile drawn, shown and edited
 extern char entry_buffer[9]; // the eight digits typed in edit mode
 extern int32_t entry_cursor; // position 0..7 the next digit overwrites

@@ -83,7 +83,7 @@ static void left_button_action()
         int32_t world_x = mouse_x + scroll_x;
         int32_t world_y = mouse_y + scroll_y;
         selected_tile = layer.tile_count;
-        add(layer, Tile(world_x, world_y, 1, 0, 0, 0, 0, 1));
+        add(layer, new_block(world_x, world_y));
         fit_selection_to_layer();
     }
     wait_button_release(left_button);

@@ -3,11 +3,25 @@
 // add and remove, so a layer that loses its last tile holds no array.
 #include <allegro.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "map.h"
 
 const int32_t new_frame_size = 32;
+const int32_t block_type = 1;
+
+// Sizes a level array, as realloc does. The editor cannot go on with an array
+// smaller than its count, so without the memory it says so and stops.
+static void *resize_array(void *array, size_t bytes)
+{
+    void *resized = realloc(array, bytes);
+    if (!resized && bytes > 0) {
+        fputs("plotwright: out of memory\n", stderr);
+        abort();
+    }
+    return resized;
+}
 
 // Frames first to end - 1 become (0, 0, 32, 32).
 static void start_frames(Tile &tile, int32_t first, int32_t end)
@@ -25,20 +39,25 @@ Tile::Tile(int32_t x, int32_t y, int32_t type, float d1, float d2, float d3, flo
     : x(x), y(y), type(type), d1(d1), d2(d2), d3(d3), d4(d4), frames(frames)
 {
     size_t bytes = sizeof(int32_t) * (frames > 0 ? frames : 0);
-    setx = static_cast<int32_t *>(malloc(bytes));
-    sety = static_cast<int32_t *>(malloc(bytes));
-    sizex = static_cast<int32_t *>(malloc(bytes));
-    sizey = static_cast<int32_t *>(malloc(bytes));
+    setx = static_cast<int32_t *>(resize_array(nullptr, bytes));
+    sety = static_cast<int32_t *>(resize_array(nullptr, bytes));
+    sizex = static_cast<int32_t *>(resize_array(nullptr, bytes));
+    sizey = static_cast<int32_t *>(resize_array(nullptr, bytes));
     start_frames(*this, 0, frames);
+}
+
+Tile new_block(int32_t x, int32_t y)
+{
+    return Tile(x, y, block_type, 0, 0, 0, 0, 1);
 }
 
 void resize_frames(Tile &tile, int32_t count)
 {
     size_t bytes = sizeof(int32_t) * count;
-    tile.setx = static_cast<int32_t *>(realloc(tile.setx, bytes));
-    tile.sety = static_cast<int32_t *>(realloc(tile.sety, bytes));
-    tile.sizex = static_cast<int32_t *>(realloc(tile.sizex, bytes));
-    tile.sizey = static_cast<int32_t *>(realloc(tile.sizey, bytes));
+    tile.setx = static_cast<int32_t *>(resize_array(tile.setx, bytes));
+    tile.sety = static_cast<int32_t *>(resize_array(tile.sety, bytes));
+    tile.sizex = static_cast<int32_t *>(resize_array(tile.sizex, bytes));
+    tile.sizey = static_cast<int32_t *>(resize_array(tile.sizey, bytes));
     start_frames(tile, tile.frames, count);
     tile.frames = count;
 }
@@ -51,11 +70,12 @@ Layer::~Layer()
 void add(Layer &layer, const Tile &tile)
 {
     if (!layer.tiles) {
-        layer.tiles = static_cast<Tile *>(malloc(sizeof(Tile)));
+        layer.tiles = static_cast<Tile *>(resize_array(nullptr, sizeof(Tile)));
         layer.tile_count = 1;
     } else {
         layer.tile_count++;
-        layer.tiles = static_cast<Tile *>(realloc(layer.tiles, sizeof(Tile) * layer.tile_count));
+        layer.tiles =
+            static_cast<Tile *>(resize_array(layer.tiles, sizeof(Tile) * layer.tile_count));
     }
     layer.tiles[layer.tile_count - 1] = tile;
 }
@@ -78,7 +98,8 @@ void remove(Layer &layer, int index)
         free(layer.tiles);
         layer.tiles = nullptr;
     } else {
-        layer.tiles = static_cast<Tile *>(realloc(layer.tiles, sizeof(Tile) * layer.tile_count));
+        layer.tiles =
+            static_cast<Tile *>(resize_array(layer.tiles, sizeof(Tile) * layer.tile_count));
     }
 }
 

@@ -2,8 +2,8 @@
 // value, each tile with its own frames (source rectangles in the tileset).
 //
 // Arrays come from malloc/realloc and are resized to the exact element count
-// on every change. A tile copied by value takes its frame arrays over; the
-// source is not used again.
+// on every change; without the memory for that the editor stops. A tile
+// copied by value takes its frame arrays over; the source is not used again.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,9 @@ struct Map {
     char tileset_name[tileset_name_size] = "";
     BITMAP *tileset = nullptr;
 };
+
+// A block as the user places it: type 1, d1 to d4 0, one frame of (0, 0, 32, 32).
+Tile new_block(int32_t x, int32_t y);
 
 // Appends a copy of tile as the last element.
 void add(Layer &layer, const Tile &tile);

@@ -1,8 +1,11 @@
 // The tile model: a new tile's frames, layers that grow and shrink by one
-// tile keeping their order, and free_map leaving an empty map.
+// tile keeping their order, free_map leaving an empty map, and the stop when
+// an array cannot grow.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <vector>
@@ -118,4 +121,34 @@ TEST(MapTest, FreeMapLeavesAnEmptyMapWithoutTileset)
         EXPECT_EQ(layer.tiles, nullptr);
     }
     EXPECT_EQ(map.tileset, nullptr);
+}
+
+// Leaves the process (a death test's child) too little address space for a
+// frame array of 100 million frames, 400 MB.
+static void limit_address_space()
+{
+    const rlim_t quarter_gigabyte = rlim_t(256) << 20;
+    rlimit limit = {quarter_gigabyte, quarter_gigabyte};
+    setrlimit(RLIMIT_AS, &limit);
+}
+
+// Without the memory the editor says so and stops, rather than write frames
+// into an array it did not get.
+TEST(TileDeathTest, FramesBeyondMemoryStopTheEditorWithAMessage)
+{
+    const int32_t too_many_frames = 100000000;
+    Tile tile(0, 0, 1, 0, 0, 0, 0, 1);
+    EXPECT_DEATH(
+        {
+            limit_address_space();
+            resize_frames(tile, too_many_frames);
+        },
+        "^plotwright: out of memory\n$");
+    EXPECT_DEATH(
+        {
+            limit_address_space();
+            Tile huge(0, 0, 1, 0, 0, 0, 0, too_many_frames);
+        },
+        "^plotwright: out of memory\n$");
+    free_frames(tile);
 }
