@@ -79,7 +79,10 @@ chmod 755 "$WORK" "$WORK/shim"
 chmod 666 "$WORK/messages.log"
 cp "$PLOTWRIGHT" "$WORK/plotwright"
 chmod 755 "$WORK/plotwright"
-[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" = 0 ]; then
+    e2e_require_nobody
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
 chmod 555 "$WORK/level"
 : > "$WORK/messages.log"
 edit_and_leave "$WORK/plotwright"

@@ -49,6 +49,15 @@ e2e_cleanup() {
     [ "${E2E_KEEP:-0}" = 1 ] || rm -rf "$WORK"
 }
 
+# Ends the test as skipped (status 77) when the unprivileged user "nobody"
+# cannot run a program here, as in a root made by mktemp, whose top folder
+# is closed to others.
+e2e_require_nobody() {
+    setpriv --reuid=65534 --regid=65534 --clear-groups true 2> /dev/null && return 0
+    echo "SKIP: the user nobody cannot run programs on this machine"
+    exit 77
+}
+
 fail() {
     echo "FAIL: $*" >&2
     if [ -n "${WORK:-}" ]; then

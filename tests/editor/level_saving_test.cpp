@@ -267,11 +267,15 @@ TEST_F(LevelSavingTest, OriginalThatCannotBeBackedUpIsNotReplaced)
 // Root may write any file, so as root the save runs in a child process as the
 // user nobody, who owns the folder and the level file. The message shown, if
 // any, is left in message.txt.
-static void save_as_nobody(LevelSavingTest &t, const std::string &file)
+// Saves as the unprivileged user "nobody" (root writes anywhere). False when
+// that user cannot reach the test's folder at all, as in a root made by
+// mktemp, whose top folder is closed to others: the test is then skipped.
+static bool save_as_nobody(LevelSavingTest &t, const std::string &file)
 {
     const uid_t nobody = 65534;
+    const int folder_out_of_reach = 77;
     pid_t saver = fork();
-    ASSERT_GE(saver, 0);
+    EXPECT_GE(saver, 0);
     if (saver == 0) {
         bool dropped = geteuid() != 0 ||
                        (chown(t.folder.c_str(), nobody, nobody) == 0 &&
@@ -279,13 +283,18 @@ static void save_as_nobody(LevelSavingTest &t, const std::string &file)
                         setuid(nobody) == 0);
         if (!dropped)
             _exit(2);
+        if (access(t.folder.c_str(), X_OK) != 0)
+            _exit(folder_out_of_reach);
         save_map(t.map, file.c_str());
         write_file(t.path("message.txt"), shown_messages.empty() ? "" : shown_messages[0]);
         _exit(0);
     }
     int status = 0;
     waitpid(saver, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == folder_out_of_reach)
+        return false;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return true;
 }
 
 TEST_F(LevelSavingTest, WriteProtectedFileIsNotReplacedAndTheLevelGoesToARecoveryFile)
@@ -294,7 +303,8 @@ TEST_F(LevelSavingTest, WriteProtectedFileIsNotReplacedAndTheLevelGoesToARecover
     std::string file = path("map.txt");
     write_file(file, old_level);
     chmod(file.c_str(), 0444);
-    save_as_nobody(*this, file);
+    if (!save_as_nobody(*this, file))
+        GTEST_SKIP() << "the user nobody cannot reach " << folder << " on this machine";
     EXPECT_EQ(read_file(file), old_level);
     EXPECT_EQ(mode_of("map.txt"), 0444u);
     EXPECT_EQ(read_file(file + ".recovered"), level_text);
@@ -311,8 +321,10 @@ TEST_F(LevelSavingTest, WritableFileInAReadOnlyFolderIsSavedInPlace)
     write_file(path("message.txt"), "");
     chmod(path("message.txt").c_str(), 0666);
     chmod(folder.c_str(), 0555);
-    save_as_nobody(*this, file);
+    bool saved = save_as_nobody(*this, file);
     chmod(folder.c_str(), 0755);
+    if (!saved)
+        GTEST_SKIP() << "the user nobody cannot reach " << folder << " on this machine";
     EXPECT_EQ(read_file(file), level_text);
     EXPECT_EQ(read_file(path("message.txt")), "");
     EXPECT_EQ(files(), (std::vector<std::string>{"map.txt", "message.txt"}));
