@@ -1,9 +1,11 @@
-// Backups, atomic replacement and recovery files for level files.
+// Backups, atomic replacement, recovery and conflict files for level files,
+// and the record of what the editor read, to tell whether a file changed.
 //
-// New files are created with O_EXCL, so an existing backup or recovery file
-// is never overwritten; the name search is bounded so that a folder full of
-// old backups cannot hold the editor in a loop. Every write is checked and
-// every file is flushed to the disk with fsync before it counts as written.
+// New files are created with O_EXCL, so an existing backup, recovery or
+// conflict file is never overwritten; the name search is bounded so that a
+// folder full of old backups cannot hold the editor in a loop. Every write is
+// checked and every file is flushed to the disk with fsync before it counts
+// as written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -287,12 +289,23 @@ void remember_read(const char *file_name, bool existed, const char *bytes, size_
     read_records.push_back({file_name, existed, std::string(bytes, size)});
 }
 
+void remember_saved(const char *file_name, const std::string &bytes)
+{
+    for (ReadRecord &record : read_records) {
+        if (record.file_name == file_name) {
+            record.existed = true;
+            record.bytes = bytes;
+        }
+    }
+}
+
 bool changed_since_read(const char *file_name)
 {
     for (const ReadRecord &record : read_records) {
         if (record.file_name != file_name)
             continue;
-        int fd = open(file_name, O_RDONLY | O_CLOEXEC);
+        // Something that is no file, a pipe say, must not hold the save up.
+        int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
             return !(errno == ENOENT && !record.existed);
         std::string now;

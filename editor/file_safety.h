@@ -42,6 +42,10 @@ bool replace_file(const char *file_name, const std::string &bytes, ReplaceFailur
 // that a later save can tell whether someone else changed it since.
 void remember_read(const char *file_name, bool existed, const char *bytes, size_t size);
 
+// A file the editor read and has now replaced holds bytes: a later save
+// compares with them.
+void remember_saved(const char *file_name, const std::string &bytes);
+
 // Whether the file's bytes on disk differ from those remembered for it (a
 // file that appeared, went or cannot be read counts as changed). A file the
 // editor did not read has not changed.

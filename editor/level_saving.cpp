@@ -37,7 +37,7 @@ void save_level_text(const char *file_name, const std::string &text)
     }
     ReplaceFailure failure;
     if (replace_file(file.c_str(), text, failure)) {
-        remember_read(file.c_str(), true, text.data(), text.size());
+        remember_saved(file.c_str(), text);
         return;
     }
     std::string reason;
