@@ -1,10 +1,12 @@
-// Keeping levels safe on disk. A level file is never overwritten in place:
-// it is replaced whole by a rename, a file the editor could not read whole is
-// first copied beside it, and a level that cannot be saved where it belongs
-// goes to a new recovery file instead. No function here overwrites a file
-// other than the one it was asked to replace.
+// Keeping levels safe on disk. A level file is replaced whole by a rename
+// (in place only where no rename is possible, and then put back as it was
+// when the write fails), a file the editor could not read whole is first copied beside
+// it, and a level that cannot be saved where it belongs goes to a new file
+// instead. No function here overwrites a file other than the one it was
+// asked to replace.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Writes bytes to the first free of "<file>.bak", "<file>.1.bak",
@@ -16,16 +18,42 @@ std::string keep_backup(const char *file_name, const std::string &bytes, std::st
 // editor could neither read nor back up.
 void keep_untouched(const char *file_name);
 
+// The file a name stands for: the target of a symbolic link, followed
+// through every link, also when it does not exist yet; else the name.
+std::string file_behind(const char *file_name);
+
+// What a replace_file that failed left in the file.
+struct ReplaceFailure {
+    std::string reason;          // why the new bytes could not be written
+    bool touched = false;        // the file was written to before the failure
+    std::string restore_reason;  // when touched: why the old bytes could not be put back, or ""
+};
+
 // Replaces the file with bytes atomically: a crash at any moment leaves the
 // old or the new content whole. A symbolic link is followed and kept; the
-// file's permissions are kept, and a file the user may not write is not
-// replaced. In a folder that takes no new file, a file the user may write is
-// overwritten in place. Returns false with the reason in reason.
-bool replace_file(const char *file_name, const std::string &bytes, std::string &reason);
+// file's permissions, owner and group are kept as far as the system allows,
+// and a file the user may not write is not replaced. In a folder that takes
+// no new file, a file the user may write is overwritten in place: a failure
+// there leaves the old bytes, put back if need be. Returns false with what
+// happened in failure.
+bool replace_file(const char *file_name, const std::string &bytes, ReplaceFailure &failure);
 
-// Writes bytes to a new recovery file, the first free of "<name>.recovered",
-// "<name>.recovered.1", ... beside the file, then in the temporary folder
+// Notes what the editor read from the file, or that it did not exist, so
+// that a later save can tell whether someone else changed it since.
+void remember_read(const char *file_name, bool existed, const char *bytes, size_t size);
+
+// A file the editor read and has now replaced holds bytes: a later save
+// compares with them.
+void remember_saved(const char *file_name, const std::string &bytes);
+
+// Whether the file's bytes on disk differ from those remembered for it (a
+// file that appeared, went or cannot be read counts as changed). A file the
+// editor did not read has not changed.
+bool changed_since_read(const char *file_name);
+
+// Writes bytes to a new file, the first free of "<name>.<kind>",
+// "<name>.<kind>.1", ... beside the file, then in the temporary folder
 // ($TMPDIR or /tmp), then in $HOME. Returns its name, or "" with the reason
 // of the last failure in reason.
-std::string write_recovery_file(const char *file_name, const std::string &bytes,
+std::string write_numbered_copy(const char *file_name, const char *kind, const std::string &bytes,
                                 std::string &reason);

@@ -6,7 +6,8 @@
 // breaks carry no meaning.
 //
 // Reading never gives up as a whole. A wrong header, a type outside 0..3 and
-// a frame count below 1 are reported and corrected, and reading goes on.
+// a frame count below 1 are reported and corrected (the original file is
+// first copied beside it, since the save will differ), and reading goes on.
 // Anything else the reader cannot take (a missing or malformed token, a
 // negative count, a frame count that the rest of the file cannot hold, data
 // after the last layer, a tileset name too long to keep) is reported in one
@@ -39,6 +40,7 @@
 #include <string_view>
 
 #include "file_safety.h"
+#include "level_saving.h"
 #include "map.h"
 #include "message.h"
 #include "tileset.h"
@@ -354,8 +356,17 @@ static bool count_fits(MapReader &r, int32_t count, size_t per_item, size_t rese
     return false;
 }
 
-static void show_correction(const char *format, int tile, int layer)
+// A correction changes the level at the next save, so the original is first
+// kept beside it, quietly: the correction's own message says enough.
+static void show_correction(MapReader &r, const char *format, int tile, int layer)
 {
+    if (r.original_note.empty()) {
+        std::string reason;
+        std::string backup =
+            keep_backup(r.file_name, std::string(r.text.bytes.get(), r.text.size), reason);
+        if (!backup.empty())
+            r.original_note = " The original file is kept as " + backup + ".";
+    }
     char text[128];
     snprintf(text, sizeof text, format, tile, layer);
     show_message(text);
@@ -371,7 +382,7 @@ static bool read_tile(MapReader &r, Layer &layer, int layer_index)
         return false;
     if (type < lowest_type || type > highest_type) {
         show_correction(
-            "Tile #%d of layer #%d uses a not existing type. Its type will be set to 0.", j,
+            r, "Tile #%d of layer #%d uses a not existing type. Its type will be set to 0.", j,
             layer_index);
         type = 0;
     }
@@ -380,7 +391,8 @@ static bool read_tile(MapReader &r, Layer &layer, int layer_index)
         !read_int(r, frames, {"the frame count", layer_index, j}))
         return false;
     if (frames < 1) {
-        show_correction("Tile #%d of layer #%d uses a not existing frame number. Its frame number "
+        show_correction(r,
+                        "Tile #%d of layer #%d uses a not existing frame number. Its frame number "
                         "will be set to 1.",
                         j, layer_index);
         frames = 1;
@@ -560,11 +572,16 @@ static int read_whole_file(const char *file_name, FileText &text)
 
 void load_map(Map &map, const char *file_name)
 {
+    // Behind a link, messages name the file really read.
+    std::string real_name = file_behind(file_name);
+    file_name = real_name.c_str();
     free_map(map);
     FileText text;
     int read_error = read_whole_file(file_name, text);
     if (read_error)
         text = FileText();
+    if (!read_error || read_error == ENOENT)
+        remember_read(file_name, !read_error, text.bytes.get(), text.size);
     MapReader r(file_name, text);
     // A file without a single token holds no level to lose: it is read like
     // a missing one.
@@ -635,24 +652,7 @@ static std::string level_text(const Map &map)
     return out;
 }
 
-// Replaces the file whole, or, when that fails, writes the level to a
-// recovery file and says where.
 void save_map(Map &map, const char *file_name)
 {
-    std::string text = level_text(map);
-    std::string reason;
-    if (replace_file(file_name, text, reason))
-        return;
-    std::string recovery_reason;
-    std::string recovery = write_recovery_file(file_name, text, recovery_reason);
-    std::string message =
-        "The level could not be saved to " + std::string(file_name) + " (" + reason + ").";
-    if (!recovery.empty()) {
-        message += " It was written to " + recovery + " instead.";
-    } else {
-        message += " No recovery file could be written either, beside it, in the temporary folder "
-                   "or in the home folder (" +
-                   recovery_reason + "): the changes are lost.";
-    }
-    show_message(message.c_str());
+    save_level_text(file_name, level_text(map));
 }

@@ -265,12 +265,13 @@ TEST_F(LevelSavingTest, OriginalThatCannotBeBackedUpIsNotReplaced)
 }
 
 // Root may write any file, so as root the save runs in a child process as the
-// user nobody, who owns the folder and the level file. The message shown, if
-// any, is left in message.txt.
-// Saves as the unprivileged user "nobody" (root writes anywhere). False when
-// that user cannot reach the test's folder at all, as in a root made by
-// mktemp, whose top folder is closed to others: the test is then skipped.
-static bool save_as_nobody(LevelSavingTest &t, const std::string &file)
+// user nobody, who owns the folder and the level file. The save may write no
+// byte of a file past file_size_limit. The message shown, if any, is left in
+// message.txt. False when nobody cannot reach the test's folder at all, as in
+// a root made by mktemp, whose top folder is closed to others: the test is
+// then skipped.
+static bool save_as_nobody(LevelSavingTest &t, const std::string &file,
+                           rlim_t file_size_limit = RLIM_INFINITY)
 {
     const uid_t nobody = 65534;
     const int folder_out_of_reach = 77;
@@ -285,7 +286,10 @@ static bool save_as_nobody(LevelSavingTest &t, const std::string &file)
             _exit(2);
         if (access(t.folder.c_str(), X_OK) != 0)
             _exit(folder_out_of_reach);
-        save_map(t.map, file.c_str());
+        {
+            FileSizeLimit disk_full(file_size_limit);
+            save_map(t.map, file.c_str());
+        }
         write_file(t.path("message.txt"), shown_messages.empty() ? "" : shown_messages[0]);
         _exit(0);
     }
@@ -328,4 +332,183 @@ TEST_F(LevelSavingTest, WritableFileInAReadOnlyFolderIsSavedInPlace)
     EXPECT_EQ(read_file(file), level_text);
     EXPECT_EQ(read_file(path("message.txt")), "");
     EXPECT_EQ(files(), (std::vector<std::string>{"map.txt", "message.txt"}));
+}
+
+TEST_F(LevelSavingTest, InPlaceSaveCutShortPutsTheOldLevelBackOrSaysItCouldNot)
+{
+    std::string file = path("map.txt");
+    ScopedEnv tmpdir("TMPDIR", path("none"));
+    ScopedEnv home("HOME", path("none"));
+    const std::string failed = "The level could not be saved to " + file + " (File too large).";
+    const std::string lost = " No recovery file could be written either, beside it, in the "
+                             "temporary folder or in the home folder (No such file or "
+                             "directory): the changes are lost.";
+    struct Case {
+        std::string old_level;
+        rlim_t file_size_limit;  // below the new level's 49 bytes
+        std::string message;
+    } cases[] = {
+        {"001\nold.bmp\n0\n0\n0\n0\n0\n", 32,
+         failed + lost + " " + file + " still holds the level it held before."},
+        {"001\n" + std::string(80, 't') + ".bmp\n0\n0\n0\n0\n0\n", 16,
+         failed + lost + " Putting back what " + file + " held before failed too (File too " +
+             "large), so " + file + " may now be damaged."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file_size_limit);
+        write_file(file, c.old_level);
+        write_file(path("message.txt"), "");
+        chmod(path("message.txt").c_str(), 0666);
+        chmod(folder.c_str(), 0555);
+        bool saved = save_as_nobody(*this, file, c.file_size_limit);
+        chmod(folder.c_str(), 0755);
+        if (!saved)
+            GTEST_SKIP() << "the user nobody cannot reach " << folder << " on this machine";
+        EXPECT_EQ(read_file(path("message.txt")), c.message);
+        if (c.file_size_limit > c.old_level.size()) {
+            EXPECT_EQ(read_file(file), c.old_level);
+        }
+    }
+}
+
+TEST_F(LevelSavingTest, FileChangedOnDiskSinceItWasReadIsNotReplaced)
+{
+    const std::string file = path("map.txt");
+    const std::string start = "001\nstart.bmp\n0\n0\n0\n0\n0\n";
+    const std::string newer = "001\nnewer.bmp\n0\n0\n0\n0\n0\n";
+    const char *missing = nullptr;
+    struct Case {
+        const char *at_load;
+        const char *at_save;
+        bool replaced;
+    } cases[] = {
+        {start.c_str(), newer.c_str(), false},  // another editor saved, or a checkout
+        {missing, newer.c_str(), false},        // created while the editor was open
+        {start.c_str(), missing, false},        // removed while the editor was open
+        {start.c_str(), start.c_str(), true},   // written again with the same bytes
+        {missing, missing, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.at_load ? c.at_load : "missing") + " then " +
+                     (c.at_save ? c.at_save : "missing"));
+        for (const std::string &name : files())
+            std::filesystem::remove(path(name));
+        if (c.at_load)
+            write_file(file, c.at_load);
+        Map loaded;
+        load_map(loaded, file.c_str());
+        free_map(loaded);
+        std::filesystem::remove(file);
+        if (c.at_save)
+            write_file(file, c.at_save);
+        shown_messages.clear();
+
+        save_map(map, file.c_str());
+        save_map(map, file.c_str());
+        if (c.replaced) {
+            EXPECT_EQ(read_file(file), level_text);
+            EXPECT_TRUE(shown_messages.empty());
+            continue;
+        }
+        std::string changed = file + " changed on disk while the editor was open, so it is left "
+                                     "as it is. The level was written to ";
+        EXPECT_EQ(shown_messages,
+                  (std::vector<std::string>{changed + file + ".conflict instead.",
+                                            changed + file + ".conflict.1 instead."}));
+        EXPECT_EQ(std::filesystem::exists(file), c.at_save != missing);
+        if (c.at_save) {
+            EXPECT_EQ(read_file(file), c.at_save);
+        }
+        EXPECT_EQ(read_file(file + ".conflict"), level_text);
+        EXPECT_EQ(read_file(file + ".conflict.1"), level_text);
+    }
+}
+
+TEST_F(LevelSavingTest, CorrectedLevelKeepsTheOriginalAsABackupQuietly)
+{
+    const std::string original = "001\ntiles.bmp\n1\n7 64 320 0 0 0 32 32 0 0 0 0\n0\n0\n0\n0\n";
+    load(original);
+    EXPECT_EQ(shown_messages,
+              (std::vector<std::string>{
+                  "Tile #0 of layer #0 uses a not existing type. Its type will be set to 0.",
+                  "Tile #0 of layer #0 uses a not existing frame number. Its frame number will be "
+                  "set to 1."}));
+    EXPECT_EQ(read_file(path("map.txt.bak")), original);
+    save_map(map, path("map.txt").c_str());
+    free_map(map);
+
+    shown_messages.clear();
+    load_map(map, path("map.txt").c_str());
+    EXPECT_TRUE(shown_messages.empty());
+    EXPECT_EQ(map.layers[0].tiles[0].type, 0);
+    EXPECT_EQ(files(), (std::vector<std::string>{"map.txt", "map.txt.bak"}))
+        << "a level without corrections needs no backup";
+
+    load(original);
+    EXPECT_EQ(read_file(path("map.txt.1.bak")), original) << "never over an earlier backup";
+}
+
+TEST_F(LevelSavingTest, LevelBehindALinkIsNamedByItsTargetAndADanglingLinkStaysALink)
+{
+    std::filesystem::create_directory(path("shared"));
+    std::filesystem::create_directory(path("tmp"));
+    ScopedEnv tmpdir("TMPDIR", path("tmp"));
+    std::string file = path("map.txt");
+
+    write_file(path("shared/level.txt"), "001\ntiles.bmp\n1\n1 64.5 320 1 0 0 32 32 0 0 0 0\n");
+    std::filesystem::create_symlink("shared/level.txt", file);
+    Map faulty;
+    load_map(faulty, file.c_str());
+    free_map(faulty);
+    std::string target = path("shared/level.txt");
+    EXPECT_EQ(shown_messages,
+              std::vector<std::string>{
+                  target +
+                  ", line 4: expected the x position of tile #0 of layer #0 (a whole number) but "
+                  "found \"64.5\". Reading stops here; the level keeps what was read before. The "
+                  "original file is kept as " +
+                  target + ".bak."});
+    shown_messages.clear();
+
+    struct Case {
+        const char *link;
+        std::string message;
+    } cases[] = {
+        {"shared/new.txt", ""},
+        {"gone/level.txt", "The level could not be saved to " + path("gone/level.txt") +
+                               " (No such file or directory). It was written to " + path("tmp") +
+                               "/level.txt.recovered instead."},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(c.link, file);
+        Map loaded;
+        load_map(loaded, file.c_str());
+        free_map(loaded);
+        EXPECT_EQ(shown_messages, std::vector<std::string>{"Error! Wrong file format!"});
+        shown_messages.clear();
+        save_map(map, file.c_str());
+        EXPECT_EQ(shown_messages, c.message.empty() ? std::vector<std::string>{}
+                                                    : std::vector<std::string>{c.message});
+        shown_messages.clear();
+        EXPECT_TRUE(std::filesystem::is_symlink(file)) << c.link;
+    }
+    EXPECT_EQ(read_file(path("shared/new.txt")), level_text);
+}
+
+TEST_F(LevelSavingTest, SaveByAnotherUserKeepsTheFilesOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const uid_t nobody = 65534;
+    std::string file = path("map.txt");
+    write_file(file, "old");
+    ASSERT_EQ(chown(file.c_str(), nobody, nobody), 0);
+    chmod(file.c_str(), 0640);
+    EXPECT_EQ(saved(), level_text);
+    struct stat info;
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, nobody);
+    EXPECT_EQ(info.st_gid, nobody);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
 }

@@ -293,7 +293,9 @@ TEST_F(MapFileTest, FrameCountBelowOneIsReportedAndSetToOneWithTheFrameThatFollo
 
 TEST_F(MapFileTest, CorrectionsAreReportedInFileOrderTypeBeforeFrames)
 {
-    load(level_with({{block(1, 0, 0), block(9, 32, -1)}, {}, {block(-2, 0)}, {}, {}}));
+    const std::string original =
+        level_with({{block(1, 0, 0), block(9, 32, -1)}, {}, {block(-2, 0)}, {}, {}});
+    load(original);
     EXPECT_EQ(shown_messages,
               (std::vector<std::string>{
                   "Tile #0 of layer #0 uses a not existing frame number. Its frame number will be "
@@ -303,7 +305,7 @@ TEST_F(MapFileTest, CorrectionsAreReportedInFileOrderTypeBeforeFrames)
                   "set to 1.",
                   "Tile #0 of layer #2 uses a not existing type. Its type will be set to 0.",
               }));
-    EXPECT_EQ(files(), std::vector<std::string>{"map.txt"}) << "corrections need no backup";
+    EXPECT_EQ(read_file(path("map.txt.bak")), original) << "the save will differ from the original";
 }
 
 // Two block tiles in layer 0, the other layers empty: 31 lines, one token each.

@@ -1,0 +1,59 @@
+// Where the level goes at exit, and what the user is told about it.
+//
+// The level file is the user's, and may be shared with other editors, other
+// programs and version control. So the editor replaces it only when it still
+// holds what the editor read; anything newer stays, and the level goes to a
+// conflict file beside it. Every message names the file that really holds
+// each level: the new one, and the old one when the save touched it.
+#include "level_saving.h"
+
+#include "file_safety.h"
+#include "message.h"
+
+// The file holds someone else's newer work: it stays, and the level goes
+// beside it.
+static void save_beside_changed_file(const std::string &file, const std::string &text)
+{
+    std::string message =
+        file + " changed on disk while the editor was open, so it is left as it is.";
+    std::string reason;
+    std::string copy = write_numbered_copy(file.c_str(), "conflict", text, reason);
+    if (!copy.empty()) {
+        message += " The level was written to " + copy + " instead.";
+    } else {
+        message += " The level could not be written beside it, in the temporary folder or in "
+                   "the home folder either (" +
+                   reason + "): the changes are lost.";
+    }
+    show_message(message.c_str());
+}
+
+void save_level_text(const char *file_name, const std::string &text)
+{
+    std::string file = file_behind(file_name);
+    if (changed_since_read(file.c_str())) {
+        save_beside_changed_file(file, text);
+        return;
+    }
+    ReplaceFailure failure;
+    if (replace_file(file.c_str(), text, failure)) {
+        remember_saved(file.c_str(), text);
+        return;
+    }
+    std::string reason;
+    std::string recovery = write_numbered_copy(file.c_str(), "recovered", text, reason);
+    std::string message = "The level could not be saved to " + file + " (" + failure.reason + ").";
+    if (!recovery.empty()) {
+        message += " It was written to " + recovery + " instead.";
+    } else {
+        message += " No recovery file could be written either, beside it, in the temporary folder "
+                   "or in the home folder (" +
+                   reason + "): the changes are lost.";
+    }
+    if (failure.touched && failure.restore_reason.empty())
+        message += " " + file + " still holds the level it held before.";
+    if (failure.touched && !failure.restore_reason.empty())
+        message += " Putting back what " + file + " held before failed too (" +
+                   failure.restore_reason + "), so " + file + " may now be damaged.";
+    show_message(message.c_str());
+}

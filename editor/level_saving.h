@@ -1,0 +1,12 @@
+// Saving the level where it belongs, or, when that would lose work, beside
+// it, with a message that says which file holds what.
+#pragma once
+
+#include <string>
+
+// Replaces the file (the file behind it, when it is a link) with text. A
+// file that changed on disk since the editor read it is left as it is and
+// the level goes to "<file>.conflict"; a file that cannot be replaced keeps
+// its level and the new one goes to a recovery file. Either is shown in a
+// message; a save that replaces the file shows nothing.
+void save_level_text(const char *file_name, const std::string &text);
