@@ -647,7 +647,6 @@ TEST(Add, AppendsACopyAndGrowsTheLayerByOne)
     first.type = 1;
     first.x = 3;
     first.frames = 0;
-    first.setx = first.sety = first.sizex = first.sizey = nullptr;
     Entity second = first;
     second.type = 2;
     second.x = 4;
