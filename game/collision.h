@@ -25,6 +25,13 @@ inline Box box_of(const Entity &e)
     return {e.x, e.y, double(e.sizex[e.current_frame]), double(e.sizey[e.current_frame])};
 }
 
+// A box of the given size at the entity's position of the moment: a mover
+// keeps its size through a pass while the responses move it.
+inline Box box_at(const Entity &e, double w, double h)
+{
+    return {e.x, e.y, w, h};
+}
+
 // The mover's top edge rose through the obstacle's bottom edge.
 inline bool hits_ceiling(const Box &mover, double old_y, const Box &obstacle)
 {

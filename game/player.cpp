@@ -26,31 +26,34 @@ bool held(int32_t code)
 
 // The player's responses to the collision rules, against every entity of
 // the layer in array order; the layer's index leaves out those that cannot
-// fire. Both boxes are taken afresh for each rule, so that each sees where
-// the responses before it put the player, also when o is the player itself.
+// fire. Both positions are read afresh for each rule, so that each sees
+// where the responses before it put the player, also when o is the player
+// itself; the player's size is read once, as the pass never changes it.
 void collide_player(Entity &p, const Layer &layer)
 {
     const double ceiling_bounce = -0.5;
     if (!has_box(p))
         return;
+    const double pw = p.sizex[p.current_frame], ph = p.sizey[p.current_frame];
+    const double pox = p.old_x, poy = p.old_y;
     ColliderWalk walk = start_collider_walk(layer, p);
     for (int32_t i; next_collider(walk, p, i);) {
         const Entity &o = layer.entities[i];
         if (!has_box(o))
             continue;
-        if (hits_ceiling(box_of(p), p.old_y, box_of(o))) {
+        if (hits_ceiling(box_at(p, pw, ph), poy, box_of(o))) {
             p.vy = ceiling_bounce * p.vy;
             p.y = below(box_of(o));
         }
-        if (lands_on(box_of(p), p.old_y, box_of(o))) {
+        if (lands_on(box_at(p, pw, ph), poy, box_of(o))) {
             p.vy = 0;
-            p.y = on_top(box_of(p), box_of(o));
+            p.y = on_top(box_at(p, pw, ph), box_of(o));
         }
-        if (hits_right_side(box_of(p), p.old_x, box_of(o))) {
+        if (hits_right_side(box_at(p, pw, ph), pox, box_of(o))) {
             p.vx = 0;
-            p.x = left_of(box_of(p), box_of(o));
+            p.x = left_of(box_at(p, pw, ph), box_of(o));
         }
-        if (hits_left_side(box_of(p), p.old_x, box_of(o))) {
+        if (hits_left_side(box_at(p, pw, ph), pox, box_of(o))) {
             p.vx = 0;
             p.x = right_of(box_of(o));
         }

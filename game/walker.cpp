@@ -24,27 +24,29 @@ void turn(Entity &w, double &speed)
 
 // The walker's responses to the collision rules, against every entity of
 // the layer in array order, leaving out those the layer's index finds
-// cannot fire; turns reverse speed. Both boxes are taken afresh for each
-// rule, so that each sees where the responses before it put the walker,
-// also when o is the walker itself.
+// cannot fire; turns reverse speed. Both positions are read afresh for
+// each rule, so that each sees where the responses before it put the
+// walker, also when o is the walker itself; the walker's size is read once.
 void collide_walker(Entity &w, const Layer &layer, double &speed)
 {
     if (!has_box(w))
         return;
+    const double ww = w.sizex[w.current_frame], wh = w.sizey[w.current_frame];
+    const double wox = w.old_x, woy = w.old_y;
     ColliderWalk walk = start_collider_walk(layer, w);
     for (int32_t i; next_collider(walk, w, i);) {
         const Entity &o = layer.entities[i];
         if (!has_box(o))
             continue;
-        if (lands_on(box_of(w), w.old_y, box_of(o))) {
+        if (lands_on(box_at(w, ww, wh), woy, box_of(o))) {
             w.vy = 0;
-            w.y = on_top(box_of(w), box_of(o));
+            w.y = on_top(box_at(w, ww, wh), box_of(o));
         }
-        if (hits_right_side(box_of(w), w.old_x, box_of(o))) {
-            w.x = left_of(box_of(w), box_of(o));
+        if (hits_right_side(box_at(w, ww, wh), wox, box_of(o))) {
+            w.x = left_of(box_at(w, ww, wh), box_of(o));
             turn(w, speed);
         }
-        if (hits_left_side(box_of(w), w.old_x, box_of(o))) {
+        if (hits_left_side(box_at(w, ww, wh), wox, box_of(o))) {
             w.x = right_of(box_of(o));
             turn(w, speed);
         }
