@@ -15,17 +15,17 @@ struct LayerIndex;
 
 struct Entity {
     float x = 0, y = 0;          // top-left corner, world pixels
-    float old_x, old_y;          // position before the latest movement step
+    float old_x = 0, old_y = 0;  // position before the latest movement step
     float vx = 0, vy = 0;        // pixels per second, y grows downwards
-    int32_t type;                // 0 player, 1 block, 2 walker, 3 message board
+    int32_t type = 0;            // 0 player, 1 block, 2 walker, 3 message board
     float d1 = 0, d2 = 0, d3 = 0, d4 = 0;  // meaning depends on type
-    int32_t frames;
+    int32_t frames = 0;
     int32_t current_frame = 0;   // changed only by draw_entity
-    int32_t *setx;
-    int32_t *sety;
-    int32_t *sizex;
-    int32_t *sizey;
-    void (*update)(Entity &e, Layer &layer, float dt);
+    int32_t *setx = nullptr;     // frames elements each, from malloc
+    int32_t *sety = nullptr;
+    int32_t *sizex = nullptr;
+    int32_t *sizey = nullptr;
+    void (*update)(Entity &e, Layer &layer, float dt) = nullptr;
 };
 
 // True when current_frame names one of the entity's frames.

@@ -12,6 +12,9 @@
 #include "frame.h"
 #include "game.h"
 #include "layer_index.h"
+#ifdef TARROW_FRAME_TIMES
+#include "frame_time_log.h"  // in measuring/, on the measuring build's include path only
+#endif
 
 bool in_view(const Entity &e, int camera_x, int camera_y)
 {

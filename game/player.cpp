@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "collision.h"
 #include "game.h"
 #include "layer_index.h"
 
@@ -23,40 +24,38 @@ bool held(int32_t code)
     return key[code] != 0;
 }
 
-// Ceiling, landing, right-side and left-side rules against every entity of
-// the layer, in array order; the layer's index leaves out those that cannot
-// fire.
+// The player's responses to the collision rules, against every entity of
+// the layer in array order; the layer's index leaves out those that cannot
+// fire. Both positions are read afresh for each rule, so that each sees
+// where the responses before it put the player, also when o is the player
+// itself; the player's size is read once, as the pass never changes it.
 void collide_player(Entity &p, const Layer &layer)
 {
     const double ceiling_bounce = -0.5;
     if (!has_box(p))
         return;
-    const double pw = p.sizex[p.current_frame];
-    const double ph = p.sizey[p.current_frame];
-    const double pox = p.old_x;
-    const double poy = p.old_y;
+    const double pw = p.sizex[p.current_frame], ph = p.sizey[p.current_frame];
+    const double pox = p.old_x, poy = p.old_y;
     ColliderWalk walk = start_collider_walk(layer, p);
     for (int32_t i; next_collider(walk, p, i);) {
-        const Entity &o = layer.entities[i];  // may be p itself
+        const Entity &o = layer.entities[i];
         if (!has_box(o))
             continue;
-        const double ow = o.sizex[o.current_frame];
-        const double oh = o.sizey[o.current_frame];
-        if (o.y + oh > p.y && o.y + oh <= poy && p.x + pw > o.x && p.x < o.x + ow) {
+        if (hits_ceiling(box_at(p, pw, ph), poy, box_of(o))) {
             p.vy = ceiling_bounce * p.vy;
-            p.y = o.y + oh;
+            p.y = below(box_of(o));
         }
-        if (p.y + ph > o.y && poy + ph <= o.y && p.x + pw > o.x && p.x < o.x + ow) {
+        if (lands_on(box_at(p, pw, ph), poy, box_of(o))) {
             p.vy = 0;
-            p.y = o.y - ph;
+            p.y = on_top(box_at(p, pw, ph), box_of(o));
         }
-        if (p.y + ph > o.y && p.y < o.y + oh && p.x + pw > o.x && pox + pw <= o.x) {
+        if (hits_right_side(box_at(p, pw, ph), pox, box_of(o))) {
             p.vx = 0;
-            p.x = o.x - pw;
+            p.x = left_of(box_at(p, pw, ph), box_of(o));
         }
-        if (p.y + ph > o.y && p.y < o.y + oh && p.x < o.x + ow && pox >= o.x + ow) {
+        if (hits_left_side(box_at(p, pw, ph), pox, box_of(o))) {
             p.vx = 0;
-            p.x = o.x + ow;
+            p.x = right_of(box_of(o));
         }
     }
 }

@@ -10,6 +10,7 @@
 // The physics is computed in double and stored back as floats.
 #include <cstdint>
 
+#include "collision.h"
 #include "game.h"
 #include "layer_index.h"
 
@@ -21,34 +22,32 @@ void turn(Entity &w, double &speed)
     w.d1 = w.d1 == 0 ? 1 : 0;
 }
 
-// Landing, right-side and left-side rules against every entity of the
-// layer, in array order, leaving out those the layer's index finds cannot
-// fire; turns reverse speed.
+// The walker's responses to the collision rules, against every entity of
+// the layer in array order, leaving out those the layer's index finds
+// cannot fire; turns reverse speed. Both positions are read afresh for
+// each rule, so that each sees where the responses before it put the
+// walker, also when o is the walker itself; the walker's size is read once.
 void collide_walker(Entity &w, const Layer &layer, double &speed)
 {
     if (!has_box(w))
         return;
-    const double ww = w.sizex[w.current_frame];
-    const double wh = w.sizey[w.current_frame];
-    const double wox = w.old_x;
-    const double woy = w.old_y;
+    const double ww = w.sizex[w.current_frame], wh = w.sizey[w.current_frame];
+    const double wox = w.old_x, woy = w.old_y;
     ColliderWalk walk = start_collider_walk(layer, w);
     for (int32_t i; next_collider(walk, w, i);) {
-        const Entity &o = layer.entities[i];  // may be w itself
+        const Entity &o = layer.entities[i];
         if (!has_box(o))
             continue;
-        const double ow = o.sizex[o.current_frame];
-        const double oh = o.sizey[o.current_frame];
-        if (w.y + wh > o.y && woy + wh <= o.y && w.x + ww > o.x && w.x < o.x + ow) {
+        if (lands_on(box_at(w, ww, wh), woy, box_of(o))) {
             w.vy = 0;
-            w.y = o.y - wh;
+            w.y = on_top(box_at(w, ww, wh), box_of(o));
         }
-        if (w.y + wh > o.y && w.y < o.y + oh && w.x + ww > o.x && wox + ww <= o.x) {
-            w.x = o.x - ww;
+        if (hits_right_side(box_at(w, ww, wh), wox, box_of(o))) {
+            w.x = left_of(box_at(w, ww, wh), box_of(o));
             turn(w, speed);
         }
-        if (w.y + wh > o.y && w.y < o.y + oh && w.x < o.x + ow && wox >= o.x + ow) {
-            w.x = o.x + ow;
+        if (hits_left_side(box_at(w, ww, wh), wox, box_of(o))) {
+            w.x = right_of(box_of(o));
             turn(w, speed);
         }
     }

@@ -17,7 +17,7 @@
 
 #include "frame.h"
 #include "game.h"
-#include "message.h"
+#include "message_recorder.h"
 #include "screen_size.h"
 
 namespace {
@@ -25,13 +25,6 @@ namespace {
 const char *const demo_folder = FIXTURES "/../../../levels/demo";
 const float frame_time = 1.0f / 60;
 const int player_type = 0, block_type = 1, walker_type = 2, board_type = 3;
-
-std::vector<std::string> shown_messages;
-
-void record_message(const char *text)
-{
-    shown_messages.push_back(text);
-}
 
 // The demo level, loaded from its own folder so that its tileset is found.
 struct DemoLevel {
@@ -42,11 +35,8 @@ struct DemoLevel {
         char here[PATH_MAX];
         if (!getcwd(here, sizeof here) || chdir(demo_folder) != 0)
             ADD_FAILURE() << "cannot enter " << demo_folder;
-        void (*saved)(const char *) = show_message;
-        shown_messages.clear();
-        show_message = record_message;
+        MessageRecorder recorder;
         load_map(map, "map.txt");
-        show_message = saved;
         if (chdir(here) != 0)
             ADD_FAILURE() << "cannot return to " << here;
     }
@@ -69,7 +59,7 @@ int frames_used(const Entity &e)
 TEST(DemoLevel, LoadsWithoutAnyMessage)
 {
     DemoLevel demo;
-    EXPECT_TRUE(shown_messages.empty()) << shown_messages.front();
+    EXPECT_TRUE(messages.empty()) << messages.front();
     EXPECT_STREQ(demo.map.tileset_name, "tileset.bmp");
     EXPECT_NE(demo.map.tileset, nullptr);
 }

@@ -20,7 +20,6 @@ inline Entity entity_with_frames(int32_t type, float x, float y,
     e.x = e.old_x = x;
     e.y = e.old_y = y;
     e.frames = static_cast<int32_t>(frames.size());
-    e.setx = e.sety = e.sizex = e.sizey = nullptr;
     if (!frames.empty()) {
         size_t bytes = sizeof(int32_t) * frames.size();
         e.setx = static_cast<int32_t *>(malloc(bytes));

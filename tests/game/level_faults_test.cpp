@@ -18,38 +18,27 @@
 
 #include "frame.h"
 #include "game.h"
-#include "message.h"
+#include "message_recorder.h"
 #include "screen_size.h"
 
 namespace {
-
-std::vector<std::string> messages;
-
-void record_message(const char *text)
-{
-    messages.push_back(text);
-}
 
 // A fresh folder, the reader's messages collected, and the level released,
 // however a test ends.
 struct LevelFaults : testing::Test {
     std::filesystem::path folder;
     Map map;
-    void (*saved_show_message)(const char *) = nullptr;
+    MessageRecorder recorder;
 
     void SetUp() override
     {
         char pattern[] = "/tmp/tarrow_faultsXXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        saved_show_message = show_message;
-        show_message = record_message;
-        messages.clear();
     }
     void TearDown() override
     {
         free_map(map);
-        show_message = saved_show_message;
         std::filesystem::remove_all(folder);
     }
 

@@ -11,29 +11,10 @@
 #include <vector>
 
 #include "game.h"
-#include "message.h"
+#include "message_recorder.h"
 #include "users_locale.h"
 
 namespace {
-
-std::vector<std::string> messages;
-
-void record_message(const char *text)
-{
-    messages.push_back(text);
-}
-
-// Collects the reader's messages instead of showing them.
-struct MessageRecorder {
-    void (*saved)(const char *);
-
-    MessageRecorder() : saved(show_message)
-    {
-        messages.clear();
-        show_message = record_message;
-    }
-    ~MessageRecorder() { show_message = saved; }
-};
 
 struct TempFolder {
     std::filesystem::path path;
@@ -647,7 +628,6 @@ TEST(Add, AppendsACopyAndGrowsTheLayerByOne)
     first.type = 1;
     first.x = 3;
     first.frames = 0;
-    first.setx = first.sety = first.sizex = first.sizey = nullptr;
     Entity second = first;
     second.type = 2;
     second.x = 4;

@@ -79,16 +79,16 @@ TEST_F(PlayerTest, KeysAccelerateFrictionSlowsAndSpeedIsLimited)
 
 TEST_F(PlayerTest, HorizontalMoveUsesAccelerationTermOf250)
 {
-    const float dt = 0.125f;
+    const float dt = 0.125f;  // vx dt, less 250 dt^2 / 2 = 1.953125 in the direction of vx
     struct Case {
         int keys;
-        float vx, expected_vx;
+        float vx, expected_vx, expected_x;
     } cases[] = {
-        {right, 0, 112.5f},
-        {left, 0, -112.5f},
-        {none, 100, 18.75f},
-        {none, -100, -18.75f},
-        {none, 0, 0},
+        {right, 0, 112.5f, 52.109375f},   // 40 + 14.0625 - 1.953125
+        {left, 0, -112.5f, 27.890625f},   // 40 - 14.0625 + 1.953125
+        {none, 100, 18.75f, 40.390625f},  // 40 + 2.34375 - 1.953125
+        {none, -100, -18.75f, 39.609375f},
+        {none, 0, 0, 40},                 // no speed, no term
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "keys " << c.keys << ", vx " << c.vx);
@@ -97,25 +97,26 @@ TEST_F(PlayerTest, HorizontalMoveUsesAccelerationTermOf250)
         s[p].vx = c.vx;
         hold(c.keys);
         update_player(s[p], s.layer, dt);
-        const double a = c.expected_vx > 0 ? 250 : c.expected_vx < 0 ? -250 : 0;
         EXPECT_FLOAT_EQ(s[p].vx, c.expected_vx);
-        EXPECT_FLOAT_EQ(s[p].x, 40 + c.expected_vx * dt - 0.5 * a * dt * dt);
+        EXPECT_FLOAT_EQ(s[p].x, c.expected_x);
         EXPECT_FLOAT_EQ(s[p].old_x, 40);
     }
 }
 
 TEST_F(PlayerTest, JumpsOnlyWhenVerticalSpeedIsExactlyZero)
 {
-    const float dt = 0.125f;  // gravity 981 dt = 122.625
+    // Gravity 981 dt = 122.625; y moves by vy dt - 981 dt^2 / 2, that is
+    // vy / 8 - 7.6640625.
+    const float dt = 0.125f;
     struct Case {
         int keys;
-        float vy, expected_vy;
+        float vy, expected_vy, expected_y;
     } cases[] = {
-        {jump, 0, -400 + 122.625f},
-        {none, 0, 122.625f},
-        {jump, 50, 50 + 122.625f},
-        {jump, -10, -10 + 122.625f},
-        {jump, 0.001f, 0.001f + 122.625f},
+        {jump, 0, -400 + 122.625f, 257.6640625f},  // 300 - 34.671875 - 7.6640625
+        {none, 0, 122.625f, 307.6640625f},         // 300 + 15.328125 - 7.6640625
+        {jump, 50, 50 + 122.625f, 313.9140625f},
+        {jump, -10, -10 + 122.625f, 306.4140625f},
+        {jump, 0.001f, 0.001f + 122.625f, 307.6641875f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "keys " << c.keys << ", vy " << c.vy);
@@ -125,7 +126,7 @@ TEST_F(PlayerTest, JumpsOnlyWhenVerticalSpeedIsExactlyZero)
         hold(c.keys);
         update_player(s[p], s.layer, dt);
         EXPECT_FLOAT_EQ(s[p].vy, c.expected_vy);
-        EXPECT_FLOAT_EQ(s[p].y, 300 + c.expected_vy * dt - 0.5 * 981 * dt * dt);
+        EXPECT_FLOAT_EQ(s[p].y, c.expected_y);
         EXPECT_FLOAT_EQ(s[p].old_y, 300);
     }
 }
@@ -133,15 +134,15 @@ TEST_F(PlayerTest, JumpsOnlyWhenVerticalSpeedIsExactlyZero)
 TEST_F(PlayerTest, StandingOnBlockAlternatesLandingFrames)
 {
     const float dt = 1.0f / 64;
-    const float sunk = 68 + 490.5 * dt * dt;
+    const float sunk = 68.1197509765625f;  // 68 + 490.5 dt^2 = 68 + 490.5 / 4096
     int p = scene.place(0, 0, 68);
     scene.place(1, 0, 100, 64, 32);
     struct Step {
         float y, vy;
     } steps[] = {
-        {sunk, 981 * dt},  // falls into the block
-        {68, 0},           // put back on it
-        {sunk, 981 * dt},
+        {sunk, 15.328125f},  // falls into the block; 981 dt
+        {68, 0},             // put back on it
+        {sunk, 15.328125f},
         {68, 0},
     };
     for (const Step &step : steps) {
@@ -175,7 +176,7 @@ TEST_F(PlayerTest, HeldJumpOnBlockTakesEffectWithinTwoFrames)
             EXPECT_FLOAT_EQ(s[p].vy, 0);
         }
         update_player(s[p], s.layer, dt);
-        EXPECT_FLOAT_EQ(s[p].vy, -400 + 981 * dt);
+        EXPECT_FLOAT_EQ(s[p].vy, -384.671875f);  // -400 + 981 dt
         EXPECT_LT(s[p].y, 68);
     }
 }
@@ -190,15 +191,16 @@ TEST_F(PlayerTest, RunningIntoWallStopsFlushAndSpeedNeverBuildsUp)
     hold(right);
 
     update(p, dt);
-    EXPECT_FLOAT_EQ(scene[p].x, 30 + 250 * dt - 0.5 * 250 * dt * dt);  // now past 64 - 32
+    // 30 + 250 dt - 250 dt^2 / 2 = 30 + 3.90625 - 0.030517578125: past 64 - 32.
+    EXPECT_FLOAT_EQ(scene[p].x, 33.875732421875f);
 
     struct Step {
         float x, vx;
     } steps[] = {
-        {32, 0},                             // flush: 64 - 32
-        {32 + 775 * dt * dt, 900 * dt},      // pushes 775 dt^2 into the wall
+        {32, 0},                        // flush: 64 - 32
+        {32.189208984375f, 14.0625f},   // 900 dt, which pushes 775 dt^2 into the wall
         {32, 0},
-        {32 + 775 * dt * dt, 900 * dt},
+        {32.189208984375f, 14.0625f},
         {32, 0},
     };
     for (const Step &step : steps) {
@@ -216,38 +218,44 @@ TEST_F(PlayerTest, RunsOverFloorOfAdjacentBlocksWithoutCatchingAtSeams)
     int p = scene.place(0, 0, 68);
     scene[p].vx = 250;
     hold(right);
-    const double step = 250 * dt - 0.5 * 250 * dt * dt;
+    const double step = 3.875732421875;  // 250 dt - 250 dt^2 / 2
     for (int frame = 1; frame <= 80; ++frame) {  // across nine seams
         update(p, dt);
         ASSERT_FLOAT_EQ(scene[p].vx, 250) << "frame " << frame;
         ASSERT_FLOAT_EQ(scene[p].x, frame * step) << "frame " << frame;
         ASSERT_GE(scene[p].y, 68) << "frame " << frame;
-        ASSERT_LE(scene[p].y, 68 + 490.5 * dt * dt) << "frame " << frame;
+        ASSERT_LE(scene[p].y, 68.1197509765625) << "frame " << frame;  // 68 + 490.5 dt^2
     }
 }
 
 TEST_F(PlayerTest, HittingCeilingPlacesTopAtBlockAndHalvesReversedSpeed)
 {
-    for (float dt : {1.0f / 64, 1.0f / 32}) {
-        SCOPED_TRACE(testing::Message() << "dt " << dt);
+    struct Case {
+        float dt, expected_vy, expected_y;
+    } cases[] = {
+        // vy = -0.5 (-300 + 981 dt); then y = 68 + vy dt - 490.5 dt^2.
+        {1.0f / 64, 142.3359375f, 70.104248046875f},  // 68 + 2.2239990234375 - 0.1197509765625
+        {1.0f / 32, 134.671875f, 71.7294921875f},     // 68 + 4.20849609375 - 0.47900390625
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "dt " << c.dt);
         Scene s;
         s.place(1, 0, 36);  // bottom edge 68
         int p = s.place(0, 10, 65);
         s[p].old_y = 70;  // top edge passed 68 upwards
         s[p].vy = -300;
-        update_player(s[p], s.layer, dt);
-        const double vy = -0.5 * (-300 + 981 * dt);
-        EXPECT_FLOAT_EQ(s[p].vy, vy);
+        update_player(s[p], s.layer, c.dt);
+        EXPECT_FLOAT_EQ(s[p].vy, c.expected_vy);
         EXPECT_FLOAT_EQ(s[p].old_y, 68);
-        EXPECT_FLOAT_EQ(s[p].y, 68 + vy * dt - 0.5 * 981 * dt * dt);
+        EXPECT_FLOAT_EQ(s[p].y, c.expected_y);
     }
 }
 
 TEST_F(PlayerTest, PreviousEdgeOnObstacleEdgeCollidesButTouchingBoxesDoNot)
 {
+    // With dt = 1/64: gravity adds 981 dt = 15.328125 to vy, and y moves by
+    // vy dt - 490.5 dt^2, where 490.5 dt^2 = 0.1197509765625.
     const float dt = 1.0f / 64;
-    const double fall = 490.5 * dt * dt;
-    const double rebound = -0.5 * (-100 + 981 * dt);
     struct Case {
         const char *name;
         int keys;
@@ -255,18 +263,22 @@ TEST_F(PlayerTest, PreviousEdgeOnObstacleEdgeCollidesButTouchingBoxesDoNot)
         double expected_x, expected_y, expected_vx, expected_vy;
     } cases[] = {
         // The block spans x 0 to 32 and y 100 to 132.
+        // vy = -0.5 (-100 + 15.328125); y = 132 + 0.6614990234375 - 0.1197509765625.
         {"top was on its bottom edge", none, 0, 130, 0, 132, 0, -100,
-         0, 132 + rebound * dt - fall, 0, rebound},
+         0, 132.541748046875, 0, 42.3359375},
         {"left edge was on its right edge", none, 30, 100, 32, 100, -100, 0,
-         32, 100 + fall, 0, 981 * dt},
+         32, 100.1197509765625, 0, 15.328125},
+        // y = 70 + 65.328125 / 64 - 0.1197509765625
         {"falling past its right edge", none, 32, 70, 32, 60, 0, 50,
-         32, 70 + (50 + 981 * dt) * dt - fall, 0, 50 + 981 * dt},
+         32, 70.9010009765625, 0, 65.328125},
         {"falling past its left edge", none, -32, 70, -32, 60, 0, 50,
-         -32, 70 + (50 + 981 * dt) * dt - fall, 0, 50 + 981 * dt},
+         -32, 70.9010009765625, 0, 65.328125},
+        // y = 130 - 84.671875 / 64 - 0.1197509765625
         {"rising past its left edge", none, -32, 130, -32, 140, 0, -100,
-         -32, 130 + (-100 + 981 * dt) * dt - fall, 0, -100 + 981 * dt},
+         -32, 128.5572509765625, 0, -84.671875},
+        // x = -20 + 250 dt - 250 dt^2 / 2 = -20 + 3.875732421875
         {"running along under it", right, -20, 132, -40, 132, 250, 0,
-         -20 + 250 * dt - 0.5 * 250 * dt * dt, 132 + fall, 250, 981 * dt},
+         -16.124267578125, 132.1197509765625, 250, 15.328125},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -322,9 +334,9 @@ TEST_F(PlayerTest, ZeroStepKeepsMotionRefreshesOldPositionAndStillCollides)
 
 TEST_F(PlayerTest, StepOfItsOwnSizeCollidesWithItself)
 {
+    // With dt = 1/64: gravity adds 981 dt = 15.328125 to vy, and y moves by
+    // vy dt - 490.5 dt^2, where 490.5 dt^2 = 0.1197509765625.
     const float dt = 1.0f / 64;
-    const float fall = 490.5f * dt * dt;
-    const double rebound = -0.5 * (-2000 + 981 * dt);
     struct Case {
         const char *name;
         int keys;
@@ -333,15 +345,15 @@ TEST_F(PlayerTest, StepOfItsOwnSizeCollidesWithItself)
     } cases[] = {
         // Fell 40 px in the last step: lands on itself, one height up, at rest.
         {"falling", none, 100, 60, 0, 2000, 100, 100 - 32, 0, 0},
-        // Rose 40 px: its top meets its own bottom edge, one height down.
-        {"rising", none, 100, 140, 0, -2000,
-         100, 100 + 32 + float(rebound * dt) - fall, 0, float(rebound)},
+        // Rose 40 px: its top meets its own bottom edge, one height down, and
+        // vy = -0.5 (-2000 + 15.328125); y = 132 + 15.5052490234375 - 0.1197509765625.
+        {"rising", none, 100, 140, 0, -2000, 100, 147.385498046875f, 0, 992.3359375f},
         // Moved 40 px sideways: back by its width, stopped.
-        {"running right", right, 60, 100, 250, 0, 100 - 32, 100 + fall, 0, 981 * dt},
-        {"running left", left, 140, 100, -250, 0, 100 + 32, 100 + fall, 0, 981 * dt},
-        // Moved 31 px: less than its size, nothing happens.
-        {"short fall", none, 100, 69, 0, 100, 100, 100 + float(100 * dt) + fall, 0,
-         100 + 981 * dt},
+        {"running right", right, 60, 100, 250, 0, 100 - 32, 100.1197509765625f, 0, 15.328125f},
+        {"running left", left, 140, 100, -250, 0, 100 + 32, 100.1197509765625f, 0, 15.328125f},
+        // Moved 31 px: less than its size, nothing happens;
+        // y = 100 + 115.328125 / 64 - 0.1197509765625.
+        {"short fall", none, 100, 69, 0, 100, 100, 101.6822509765625f, 0, 115.328125f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,8 +379,9 @@ TEST_F(PlayerTest, TwoPlayersObeyTheSameKeysAndAreSolidToEachOther)
     scene.update(dt);
     EXPECT_FLOAT_EQ(scene[a].x, 100 - 32);
     EXPECT_FLOAT_EQ(scene[a].vx, 0);
-    EXPECT_FLOAT_EQ(scene[b].vx, 900 * dt);
-    EXPECT_FLOAT_EQ(scene[b].x, 100 + 900 * dt * dt - 0.5 * 250 * dt * dt);
+    EXPECT_FLOAT_EQ(scene[b].vx, 14.0625f);  // 900 dt
+    // 100 + 14.0625 dt - 250 dt^2 / 2 = 100 + 0.2197265625 - 0.030517578125
+    EXPECT_FLOAT_EQ(scene[b].x, 100.189208984375f);
 }
 
 TEST_F(PlayerTest, EachPlayerMovesTheCameraInItsOwnUpdate)
@@ -390,8 +403,8 @@ TEST_F(PlayerTest, EntitiesOfOtherLayersAreNoObstacles)
     const float dt = 1.0f / 64;
     update_player(p, level.layers[0], dt);
     update_player(p, level.layers[0], dt);
-    EXPECT_FLOAT_EQ(p.vy, 2 * 981 * dt);  // nothing stopped the fall
-    EXPECT_GT(p.y, 68 + 490.5 * dt * dt);
+    EXPECT_FLOAT_EQ(p.vy, 30.65625f);  // 2 x 981 dt: nothing stopped the fall
+    EXPECT_GT(p.y, 68.1197509765625);  // below the first frame's 68 + 490.5 dt^2
     for (Layer &layer : level.layers)
         Scene::release_frames(layer);
     free_map(level);
@@ -451,9 +464,9 @@ TEST_F(PlayerTest, EntitiesWithoutBoxAreNoObstaclesAndCollideWithNothing)
             int without = mover_lacks_box ? p : block;
             s.lose_box(without, missing);
             update_player(s[p], s.layer, dt);
-            const double vy = 50 + 981 * dt;
-            EXPECT_FLOAT_EQ(s[p].vy, vy);
-            EXPECT_FLOAT_EQ(s[p].y, 70 + vy * dt - 0.5 * 981 * dt * dt);
+            EXPECT_FLOAT_EQ(s[p].vy, 65.328125f);  // 50 + 981 dt
+            // 70 + 65.328125 dt - 490.5 dt^2 = 70 + 1.020751953125 - 0.1197509765625
+            EXPECT_FLOAT_EQ(s[p].y, 70.9010009765625f);
         }
     }
 }

@@ -15,18 +15,11 @@
 #include <vector>
 
 #include "game.h"
-#include "message.h"
+#include "message_recorder.h"
 
 namespace {
 
 const int seeds = 300;
-
-std::vector<std::string> messages;
-
-void record_message(const char *text)
-{
-    messages.push_back(text);
-}
 
 std::string float_bits(float value)
 {
@@ -101,8 +94,7 @@ TEST(RoundTrip, GameReadsEveryTileTheEditorWrote)
         std::string(WRITE_RANDOM_LEVELS) + " " + folder + " 1 " + std::to_string(seeds);
     ASSERT_EQ(system(command.c_str()), 0) << command;
 
-    void (*saved_show_message)(const char *) = show_message;
-    show_message = record_message;
+    MessageRecorder recorder;
     for (int seed = 1; seed <= seeds && !testing::Test::HasFailure(); seed++) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const std::string stem = folder + "/level_" + std::to_string(seed);
@@ -119,6 +111,5 @@ TEST(RoundTrip, GameReadsEveryTileTheEditorWrote)
             << "only a name longer than the game's field is reported";
         free_map(map);
     }
-    show_message = saved_show_message;
     std::filesystem::remove_all(folder);
 }

@@ -9,8 +9,6 @@
 
 namespace {
 
-const double g = 156.96;  // the walker's gravity, px/s^2
-
 class WalkerTest : public testing::Test {
   protected:
     ScreenSize screen{800, 600};
@@ -39,10 +37,13 @@ class WalkerTest : public testing::Test {
 
 TEST_F(WalkerTest, DirectionOneWalksRightAnyOtherValueWalksLeft)
 {
-    const float dt = 0.125f;
+    const float dt = 0.125f;  // 250 dt = 31.25
     struct Case {
-        float d1, expected_vx;
-    } cases[] = {{1, 250}, {0, -250}, {2, -250}, {-1, -250}, {0.5f, -250}};
+        float d1, expected_vx, expected_x;
+    } cases[] = {
+        {1, 250, 131.25f}, {0, -250, 68.75f}, {2, -250, 68.75f}, {-1, -250, 68.75f},
+        {0.5f, -250, 68.75f},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "d1 " << c.d1);
         Scene s;
@@ -51,30 +52,31 @@ TEST_F(WalkerTest, DirectionOneWalksRightAnyOtherValueWalksLeft)
         s[w].vx = 999;  // never read
         update_walker(s[w], s.layer, dt);
         EXPECT_FLOAT_EQ(s[w].vx, c.expected_vx);
-        EXPECT_FLOAT_EQ(s[w].x, 100 + c.expected_vx * dt);
+        EXPECT_FLOAT_EQ(s[w].x, c.expected_x);
         EXPECT_FLOAT_EQ(s[w].old_x, 100);
         EXPECT_FLOAT_EQ(s[w].d1, c.d1);
-        EXPECT_FLOAT_EQ(s[w].vy, g * dt);
-        EXPECT_FLOAT_EQ(s[w].y, 0.5 * g * dt * dt);  // from rest
+        EXPECT_FLOAT_EQ(s[w].vy, 19.62f);    // 156.96 dt
+        EXPECT_FLOAT_EQ(s[w].y, 1.22625f);  // from rest: 19.62 dt - 78.48 dt^2 = 78.48 / 64
     }
 }
 
 TEST_F(WalkerTest, TurnsAtWallFlushAndMovesAwayInTheSameUpdate)
 {
+    // A step of 250 dt is 3.90625 for dt = 1/64 and 15.625 for dt = 1/16.
     struct Case {
         const char *name;
         float dt, d1, x, old_x, wall_x;
-        float expected_d1, expected_old_x, expected_x;
+        float expected_d1, expected_vx, expected_old_x, expected_x;
     } cases[] = {
         // Right edge passed the wall's left edge at 64: flush at 32, then left.
-        {"right wall", 1.0f / 64, 1, 33, 29, 64, 0, 32, 32 - 250.0f / 64},
-        {"right wall, long step", 1.0f / 16, 1, 40, 24, 64, 0, 32, 32 - 250.0f / 16},
+        {"right wall", 1.0f / 64, 1, 33, 29, 64, 0, -250, 32, 28.09375f},
+        {"right wall, long step", 1.0f / 16, 1, 40, 24, 64, 0, -250, 32, 16.375f},
         // Left edge passed the wall's right edge at 32: flush at 32, then right.
-        {"left wall", 1.0f / 64, 0, 30, 34, 0, 1, 32, 32 + 250.0f / 64},
-        {"left wall, long step", 1.0f / 16, 0, 20, 36, 0, 1, 32, 32 + 250.0f / 16},
+        {"left wall", 1.0f / 64, 0, 30, 34, 0, 1, 250, 32, 35.90625f},
+        {"left wall, long step", 1.0f / 16, 0, 20, 36, 0, 1, 250, 32, 47.625f},
         // Exactly flush before the step still counts as passing.
-        {"right wall from flush", 1.0f / 64, 1, 33, 32, 64, 0, 32, 32 - 250.0f / 64},
-        {"left wall from flush", 1.0f / 64, 0, 30, 32, 0, 1, 32, 32 + 250.0f / 64},
+        {"right wall from flush", 1.0f / 64, 1, 33, 32, 64, 0, -250, 32, 28.09375f},
+        {"left wall from flush", 1.0f / 64, 0, 30, 32, 0, 1, 250, 32, 35.90625f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,7 +87,7 @@ TEST_F(WalkerTest, TurnsAtWallFlushAndMovesAwayInTheSameUpdate)
         s[w].old_x = c.old_x;
         update_walker(s[w], s.layer, c.dt);
         EXPECT_FLOAT_EQ(s[w].d1, c.expected_d1);
-        EXPECT_FLOAT_EQ(s[w].vx, c.expected_d1 == 1 ? 250 : -250);
+        EXPECT_FLOAT_EQ(s[w].vx, c.expected_vx);
         EXPECT_FLOAT_EQ(s[w].old_x, c.expected_old_x);
         EXPECT_FLOAT_EQ(s[w].x, c.expected_x);
     }
@@ -94,7 +96,7 @@ TEST_F(WalkerTest, TurnsAtWallFlushAndMovesAwayInTheSameUpdate)
 TEST_F(WalkerTest, OtherDirectionValuesTurnToZeroFirstThenToOne)
 {
     const float dt = 1.0f / 64;
-    const float step = 250 * dt;
+    const float step = 3.90625f;  // 250 dt
     for (float d1 : {2.0f, -1.0f, 0.5f}) {
         SCOPED_TRACE(testing::Message() << "d1 " << d1);
         Scene s;
@@ -127,9 +129,9 @@ TEST_F(WalkerTest, StandingOnBlockAlternatesLandingFrames)
     struct Step {
         float y, vy;
     } steps[] = {
-        {68 + float(78.48 * dt * dt), float(g * dt)},  // sinks into the block
-        {68, 0},                                        // put back on it
-        {68 + float(78.48 * dt * dt), float(g * dt)},
+        {68.01916015625f, 2.4525f},  // sinks 78.48 dt^2 into the block, vy 156.96 dt
+        {68, 0},                     // put back on it
+        {68.01916015625f, 2.4525f},
         {68, 0},
     };
     int frame = 0;
@@ -139,27 +141,27 @@ TEST_F(WalkerTest, StandingOnBlockAlternatesLandingFrames)
         EXPECT_FLOAT_EQ(scene[w].y, step.y);
         EXPECT_FLOAT_EQ(scene[w].vy, step.vy);
         EXPECT_FLOAT_EQ(scene[w].old_y, 68);
-        EXPECT_FLOAT_EQ(scene[w].x, frame * 250 * dt);
+        EXPECT_FLOAT_EQ(scene[w].x, frame * 3.90625f);  // 250 dt a frame
     }
 }
 
 TEST_F(WalkerTest, BoxesThatOnlyTouchNeitherLandNorTurn)
 {
     const float dt = 1.0f / 64;
-    const float step = 250 * dt;
+    const float step = 3.90625f;  // 250 dt
     struct Case {
         const char *name;
         float d1, x, y, old_x, old_y, vy;
         float expected_x;
-        double expected_vy;
+        double expected_vy;  // vy + 156.96 dt, that is vy + 2.4525
     } cases[] = {
         // The block spans x 0 to 32 and y 100 to 132.
-        {"falling past its right edge", 1, 32, 70, 32, 60, 50, 32 + step, 50 + g * dt},
-        {"falling past its left edge", 0, -32, 70, -32, 60, 50, -32 - step, 50 + g * dt},
-        {"walking left along its top", 0, 30, 68, 34, 68, 0, 30 - step, g * dt},
-        {"walking right along its top", 1, -30, 68, -34, 68, 0, -30 + step, g * dt},
-        {"walking left under it", 0, 30, 132, 34, 132, 0, 30 - step, g * dt},
-        {"walking right under it", 1, -30, 132, -34, 132, 0, -30 + step, g * dt},
+        {"falling past its right edge", 1, 32, 70, 32, 60, 50, 32 + step, 52.4525},
+        {"falling past its left edge", 0, -32, 70, -32, 60, 50, -32 - step, 52.4525},
+        {"walking left along its top", 0, 30, 68, 34, 68, 0, 30 - step, 2.4525},
+        {"walking right along its top", 1, -30, 68, -34, 68, 0, -30 + step, 2.4525},
+        {"walking left under it", 0, 30, 132, 34, 132, 0, 30 - step, 2.4525},
+        {"walking right under it", 1, -30, 132, -34, 132, 0, -30 + step, 2.4525},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +187,7 @@ TEST_F(WalkerTest, LandsOnBlockWhoseTopItsBottomEdgePassed)
     EXPECT_FLOAT_EQ(scene[w].y, 68);
     EXPECT_FLOAT_EQ(scene[w].vy, 0);
     EXPECT_FLOAT_EQ(scene[w].old_y, 60);  // vy is 0: not refreshed
-    EXPECT_FLOAT_EQ(scene[w].x, 250 * dt);
+    EXPECT_FLOAT_EQ(scene[w].x, 3.90625f);  // 250 dt
     EXPECT_FLOAT_EQ(scene[w].d1, 1);
 }
 
@@ -198,9 +200,9 @@ TEST_F(WalkerTest, WalksOverFloorOfAdjacentBlocksWithoutTurning)
     for (int frame = 1; frame <= 80; ++frame) {  // across nine seams
         update_walker(scene[w], scene.layer, dt);
         ASSERT_FLOAT_EQ(scene[w].d1, 1) << "frame " << frame;
-        ASSERT_FLOAT_EQ(scene[w].x, frame * 250 * dt) << "frame " << frame;
+        ASSERT_FLOAT_EQ(scene[w].x, frame * 3.90625f) << "frame " << frame;  // 250 dt a frame
         ASSERT_GE(scene[w].y, 68) << "frame " << frame;
-        ASSERT_LE(scene[w].y, 68 + float(78.48 * dt * dt)) << "frame " << frame;
+        ASSERT_LE(scene[w].y, 68.01916015625f) << "frame " << frame;  // 68 + 78.48 dt^2
     }
 }
 
@@ -213,18 +215,18 @@ TEST_F(WalkerTest, WalksOffLedgeAndFallsUnderItsOwnGravity)
     // overlaps the block; from there it falls from rest for 38 updates.
     for (int frame = 0; frame < 40; ++frame)
         update_walker(scene[w], scene.layer, dt);
-    const double t = 38 * dt;
-    EXPECT_FLOAT_EQ(scene[w].x, 60 + 40 * 250 * dt);
+    // t = 38 / 64 = 0.59375 s: vy = 156.96 t, y = 68 + 78.48 t^2.
+    EXPECT_FLOAT_EQ(scene[w].x, 216.25f);  // 60 + 40 x 3.90625
     EXPECT_FLOAT_EQ(scene[w].vx, 250);
     EXPECT_FLOAT_EQ(scene[w].d1, 1);
-    EXPECT_NEAR(scene[w].vy, g * t, 1e-3);
-    EXPECT_NEAR(scene[w].y, 68 + 0.5 * g * t * t, 1e-3);
+    EXPECT_NEAR(scene[w].vy, 93.195, 1e-3);
+    EXPECT_NEAR(scene[w].y, 95.667265625, 1e-3);
 }
 
 TEST_F(WalkerTest, TwoWalkersMeetingHeadOnOnlyTheLaterOneTurns)
 {
     const float dt = 1.0f / 64;
-    const float step = 250 * dt;
+    const float step = 3.90625f;  // 250 dt
     int a = place_walker(0, 0, 1, 0);    // right edge at 32
     int b = place_walker(40, 0, 0, 40);  // left edge at 40, walking towards a
     scene.update(dt);
@@ -250,7 +252,7 @@ TEST_F(WalkerTest, WalkerTurnsAtPlayerWhoStaysWhereItStands)
     int w = place_walker(71.75f, 0, 1, 67.75f);  // right edge passed 100
     scene.update(dt);
     EXPECT_FLOAT_EQ(scene[w].d1, 0);
-    EXPECT_FLOAT_EQ(scene[w].x, 100 - 32 - 250 * dt);
+    EXPECT_FLOAT_EQ(scene[w].x, 64.09375f);  // flush at 100 - 32, then 250 dt back
     EXPECT_FLOAT_EQ(scene[p].x, 100);
     EXPECT_FLOAT_EQ(scene[p].vx, 0);
 }
@@ -263,8 +265,8 @@ TEST_F(WalkerTest, PlayerLandsOnWalkerWhereItStandsAfterItsUpdate)
     scene[p].old_y = 60;
     scene[p].vy = 50;
     scene.update(dt);
-    EXPECT_FLOAT_EQ(scene[w].y, 100 + 0.5 * g * dt * dt);
-    EXPECT_FLOAT_EQ(scene[p].y, scene[w].y - 32);
+    EXPECT_FLOAT_EQ(scene[w].y, 100.01916015625f);  // 100 + 78.48 dt^2, from rest
+    EXPECT_FLOAT_EQ(scene[p].y, 68.01916015625f);   // on the walker, 32 above it
     EXPECT_FLOAT_EQ(scene[p].vy, 0);
     EXPECT_FLOAT_EQ(scene[w].d1, 1);
 }
@@ -308,9 +310,9 @@ TEST_F(WalkerTest, StepOfItsOwnWidthTurnsItAtItself)
         float dt, expected_d1, expected_x;
     } cases[] = {
         // 250 dt = 62.5 >= 32: back by its width to 30.5, turned, then 62.5 left.
-        {0.25f, 0, 62.5f - 32 - 62.5f},
+        {0.25f, 0, -32},
         // 250 dt = 31.25 < 32: walks on.
-        {0.125f, 1, 2 * 31.25f},
+        {0.125f, 1, 62.5f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "dt " << c.dt);
@@ -340,7 +342,7 @@ TEST_F(WalkerTest, EntitiesWithoutBoxAreNoObstaclesAndCollideWithNothing)
             s.lose_box(without, missing);
             update_walker(s[w], s.layer, dt);
             EXPECT_FLOAT_EQ(s[w].d1, 1);
-            EXPECT_FLOAT_EQ(s[w].x, 33 + 250 * dt);
+            EXPECT_FLOAT_EQ(s[w].x, 36.90625f);  // 33 + 250 dt
         }
     }
 }
