@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <vector>
 
 const size_t file_header_size = 14;
@@ -34,6 +35,7 @@ static void put_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t value
         bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
+// False when the file cannot be read whole, also for want of memory.
 static bool read_file_bytes(const char *file_name, std::vector<unsigned char> &bytes)
 {
     FILE *file = fopen(file_name, "rb");
@@ -41,9 +43,14 @@ static bool read_file_bytes(const char *file_name, std::vector<unsigned char> &b
         return false;
     unsigned char chunk[65536];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    bool read = !ferror(file);
+    bool read = true;
+    try {
+        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+    } catch (const std::bad_alloc &) {
+        read = false;
+    }
+    read = read && !ferror(file);
     fclose(file);
     return read;
 }
@@ -77,7 +84,7 @@ static bool shorten_info_header(std::vector<unsigned char> &bytes)
 // A read-only Allegro file over bytes in memory, for load_bmp_pf.
 struct MemoryFile {
     const std::vector<unsigned char> &bytes;
-    size_t at;
+    size_t at = 0;
 };
 
 static MemoryFile &memory(void *file)
@@ -99,7 +106,7 @@ static int memory_getc(void *file)
 static int memory_ungetc(int c, void *file)
 {
     MemoryFile &f = memory(file);
-    if (f.at == 0)
+    if (f.at == 0 || f.bytes[f.at - 1] != c)
         return EOF;
     f.at--;
     return c;
@@ -124,6 +131,7 @@ static long memory_write(const void *, long, void *)
     return 0;
 }
 
+// Seeks forward only, as Allegro's files do.
 static int memory_seek(void *file, int offset)
 {
     MemoryFile &f = memory(file);
@@ -153,7 +161,7 @@ static BITMAP *load_bmp_with_longer_header(const char *file_name)
     std::vector<unsigned char> bytes;
     if (!read_file_bytes(file_name, bytes) || !shorten_info_header(bytes))
         return nullptr;
-    MemoryFile source{bytes, 0};
+    MemoryFile source{bytes};
     PACKFILE *packed = pack_fopen_vtable(&memory_file, &source);
     if (!packed)
         return nullptr;

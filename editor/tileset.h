@@ -1,4 +1,7 @@
 // Loading the tileset bitmap a level names.
+//
+// The editor and the game each hold this file and tileset.cpp, word for word
+// the same (twins_test.sh compares them): a fix to one is copied to the other.
 #pragma once
 
 struct BITMAP;

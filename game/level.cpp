@@ -210,11 +210,26 @@ static bool allocate_frames(Entity &e)
     return e.setx && e.sety && e.sizex && e.sizey;
 }
 
+// The most tokens the rest of the file could hold: every token takes at
+// least one character and one separator, except the last. A frame count is
+// held against this bound rather than against the exact count of tokens
+// left, so that a file cut short within an entity is reported where it ends,
+// and only a count that no rest of that size could hold is refused at once.
+static int64_t tokens_the_rest_could_hold(const MapTokens &tokens)
+{
+    // The separator that ends a token counts as read with it.
+    int64_t bytes_left = tokens.end - tokens.next;
+    if (bytes_left > 0)
+        bytes_left--;
+    return bytes_left > 0 ? (bytes_left + 1) / 2 : 0;
+}
+
 static bool read_frames(Reader &reader, Entity &e, int layer, int entity)
 {
     const char *kind = "a whole number";
     Field count_field{"frame count", layer, entity};
-    if (e.frames * tokens_per_frame + parameter_tokens > tokens_left(reader.tokens)) {
+    if (e.frames * tokens_per_frame + parameter_tokens >
+        tokens_the_rest_could_hold(reader.tokens)) {
         stop_reading(reader, count_field, kind,
                      quoted_token(reader.tokens) +
                          ", more frames than the rest of the file can hold");
@@ -285,12 +300,12 @@ static bool read_layer(Reader &reader, Layer &layer, int index)
         stop_reading(reader, field, "a whole number, 0 or more", quoted_token(reader.tokens));
         return false;
     }
-    // A count larger than the rest of the file could hold only sizes the
-    // array to what it could hold: the entities there are kept, and reading
-    // stops where they run out. tokens_left never counts fewer tokens than
-    // the file holds, so no whole entity finds the array full.
-    int64_t room =
-        std::min<int64_t>(count, tokens_left(reader.tokens) / entity_tokens_without_frames);
+    // A count larger than the rest of the file can hold only sizes the array
+    // to what it can hold: the entities there are kept, and reading stops
+    // where they run out. Tokens are counted exactly, so no whole entity
+    // finds the array full.
+    int64_t room = std::min<int64_t>(
+        count, static_cast<int64_t>(reader.tokens.tokens_left) / entity_tokens_without_frames);
     Entity *entities = static_cast<Entity *>(malloc(sizeof(Entity) * static_cast<size_t>(room)));
     if (!entities) {
         stop_reading(reader, field, "a whole number",
@@ -310,9 +325,13 @@ static bool read_layer(Reader &reader, Layer &layer, int index)
     return true;
 }
 
+// A level loaded before is released first, its layer indexes with it: they
+// would not match the new entities.
 void load_map(Map &map, const char *file_name)
 {
+    free_map(map);
     Reader reader{MapTokens(), file_name};
+    // A file that cannot be read whole plays what was read before the fault.
     read_tokens(reader.tokens, file_name);
 
     bool has_header = next_token(reader.tokens);

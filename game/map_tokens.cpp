@@ -2,6 +2,10 @@
 // A number's form must make up its whole token, so "12abc", "inf", "0x10"
 // or a number followed by a NUL byte are malformed rather than partly read.
 //
+// The tokens are counted exactly while the file is read, chunk by chunk
+// while each chunk is still in the processor's cache, so that a reader can
+// size its arrays for no more than the rest of the file can fill.
+//
 // Numbers are converted with from_chars, which ignores the locale: Allegro's
 // keyboard set-up switches the C library to the user's locale, whose decimal
 // separator may be a comma, and the level file always uses a point.
@@ -9,6 +13,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -18,44 +24,96 @@
 #include <new>
 #include <string>
 
-void read_tokens(MapTokens &tokens, const char *file_name)
+static inline bool is_separator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// For each of the eight bytes of word, the high bit set when the byte is a
+// separator: a space, or a control byte from tab (9) to CR (13). Each
+// byte's test stays within the byte: no sum carries into the next one.
+static uint64_t separator_bytes(uint64_t word)
+{
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t high = 0x8080808080808080u;
+    const uint64_t low = 0x7f7f7f7f7f7f7f7fu;
+    uint64_t spaces = word ^ (ones * ' ');
+    uint64_t is_blank = ~(((spaces & low) + low) | spaces | low);
+    uint64_t from_tab = ((word & low) + ones * (0x80 - '\t')) & high;
+    uint64_t from_after_cr = ((word & low) + ones * (0x80 - '\r' - 1)) & high;
+    uint64_t is_control = from_tab & ~from_after_cr & ~word & high;
+    return is_blank | is_control;
+}
+
+// Counts the tokens that start in [p, end); after_separator tells whether
+// the byte before p was a separator, and is left telling it of the last
+// byte. The bytes are counted eight at a time, the bytes of a word in memory
+// order from the lowest (the build checks for a little-endian machine).
+static size_t count_token_starts(const char *p, const char *end, bool &after_separator)
+{
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "words hold bytes lowest first");
+    const uint64_t ones = 0x0101010101010101u;
+    const uint64_t high = 0x8080808080808080u;
+    size_t count = 0;
+    uint64_t separator_before = after_separator ? 0x80 : 0;
+    for (; end - p >= 8; p += 8) {
+        uint64_t word;
+        memcpy(&word, p, sizeof word);
+        uint64_t separators = separator_bytes(word);
+        uint64_t starts = ~separators & high & (separators << 8 | separator_before);
+        count += ((starts >> 7) * ones) >> 56;
+        separator_before = separators >> 56;
+    }
+    bool previous = separator_before != 0;
+    for (; p < end; p++) {
+        bool separator = is_separator(*p);
+        count += previous && !separator;
+        previous = separator;
+    }
+    after_separator = previous;
+    return count;
+}
+
+int read_tokens(MapTokens &tokens, const char *file_name)
 {
     const size_t chunk_size = 1 << 18;
     tokens = MapTokens();
     FILE *file = fopen(file_name, "rb");
     if (!file)
-        return;
+        return errno;
     // The size is only a first guess: the file may change while it is read,
     // and a folder or a device reports a size that means nothing here.
     struct stat about;
     size_t capacity = chunk_size;
     if (fstat(fileno(file), &about) == 0 && S_ISREG(about.st_mode))
         capacity += static_cast<size_t>(about.st_size);
-    std::unique_ptr<char[]> bytes(new (std::nothrow) char[capacity]);
-    size_t size = 0;
-    while (bytes) {
-        if (size == capacity) {
+    tokens.bytes.reset(new (std::nothrow) char[capacity]);
+    bool after_separator = true;
+    int error = tokens.bytes ? 0 : ENOMEM;
+    while (!error) {
+        if (tokens.size == capacity) {
             std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
-            if (!grown)
+            if (!grown) {
+                error = ENOMEM;
                 break;
-            memcpy(grown.get(), bytes.get(), size);
-            bytes = std::move(grown);
+            }
+            memcpy(grown.get(), tokens.bytes.get(), tokens.size);
+            tokens.bytes = std::move(grown);
             capacity *= 2;
         }
-        size_t n = fread(bytes.get() + size, 1, std::min(chunk_size, capacity - size), file);
-        if (n == 0)
+        char *chunk = tokens.bytes.get() + tokens.size;
+        size_t n = fread(chunk, 1, std::min(chunk_size, capacity - tokens.size), file);
+        if (n == 0) {
+            error = ferror(file) ? errno : 0;
             break;
-        size += n;
+        }
+        tokens.tokens_left += count_token_starts(chunk, chunk + n, after_separator);
+        tokens.size += n;
     }
     fclose(file);
-    tokens.bytes = std::move(bytes);
     tokens.next = tokens.bytes.get();
-    tokens.end = tokens.next ? tokens.next + size : nullptr;
-}
-
-static inline bool is_separator(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    tokens.end = tokens.next ? tokens.next + tokens.size : nullptr;
+    return error;
 }
 
 // Skips the separators before the next token, counting lines; false at the
@@ -85,6 +143,7 @@ static inline void take_token(MapTokens &tokens, const char *p)
     tokens.token = std::string_view(tokens.next, static_cast<size_t>(p - tokens.next));
     tokens.token_line = tokens.line;
     tokens.next = p;
+    tokens.tokens_left--;
 }
 
 bool next_token(MapTokens &tokens)
@@ -93,15 +152,6 @@ bool next_token(MapTokens &tokens)
         return false;
     take_token(tokens, tokens.next);
     return true;
-}
-
-int64_t tokens_left(const MapTokens &tokens)
-{
-    // The separator that ends a token counts as read with it.
-    int64_t bytes_left = tokens.end - tokens.next;
-    if (bytes_left > 0)
-        bytes_left--;
-    return bytes_left > 0 ? (bytes_left + 1) / 2 : 0;
 }
 
 // Whether the form read up to p is the whole token.
@@ -137,7 +187,8 @@ static inline const char *skip_digits(const char *p, const char *end)
 
 // Where the decimal form that starts at first ends: an optional sign,
 // digits with an optional fraction, an optional exponent. first itself when
-// the form has no digits, or an exponent mark without digits.
+// the form has no digits, or an exponent mark without digits. Hexadecimal,
+// inf and nan are not numbers of the format.
 static const char *decimal_end(const char *first, const char *end)
 {
     const char *p = first;

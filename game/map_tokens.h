@@ -1,7 +1,13 @@
 // Reading the level file as whitespace-separated tokens: the file is read
-// whole into memory, and numbers are converted straight from its bytes. The
-// reader knows the line each token stands on and an upper bound on how many
-// tokens the rest of the file could still hold.
+// whole into memory, its tokens counted as it is read, and numbers are
+// converted straight from its bytes. The reader knows the line each token
+// stands on and how many tokens the rest of the file holds. What the tokens
+// mean, and what is said about a token that does not fit, is left to the
+// level's reader.
+//
+// The editor and the game each hold this file and map_tokens.cpp, word for
+// word the same (twins_test.sh compares them): a fix to one is copied to the
+// other.
 #pragma once
 
 #include <cstddef>
@@ -11,22 +17,22 @@
 
 struct MapTokens {
     std::unique_ptr<char[]> bytes;  // the whole file
+    size_t size = 0;                // bytes read
     const char *next = nullptr;     // the first byte not read yet
     const char *end = nullptr;
     int line = 1;                   // line of the next byte
     int token_line = 1;             // line of the last token read
+    size_t tokens_left = 0;         // tokens from next to the end, exactly
     std::string_view token;         // the last token read, empty at the end
 };
 
-// Reads the file whole. A file that cannot be opened holds no tokens; one
-// that fails while it is read (a folder named map.txt, a failing disk) ends
-// where reading failed.
-void read_tokens(MapTokens &tokens, const char *file_name);
+// Reads the file whole. Returns 0, or the error that kept it from being read
+// whole (a file that cannot be opened, a folder, a failing disk, no memory);
+// the tokens are then those of the bytes read before the error.
+int read_tokens(MapTokens &tokens, const char *file_name);
 
 // Reads the next token; false at the end of the input.
 bool next_token(MapTokens &tokens);
-// Every token takes at least one character and one separator, except the last.
-int64_t tokens_left(const MapTokens &tokens);
 
 enum class NumberCheck { ok, missing, malformed, out_of_range };
 

@@ -1,93 +1,109 @@
-// The tileset goes through load_bitmap, which picks the reader by the
-// name's extension. Allegro's bmp reader knows only the 40-byte Windows and
-// the 12-byte OS/2 info headers, while today's image tools (ImageMagick,
-// GIMP) write the longer V4 and V5 headers by default. Those headers begin
-// with the 40-byte one and add colour masks and colour-space fields, so such
-// a file is loaded from a copy in memory whose info header is cut back to 40
-// bytes. The colour masks of a bit-field image are kept, right after the 40
-// bytes, where the short form carries them; the colour-space fields and any
-// unknown longer header are dropped. Nothing else of the file changes.
+// The tileset goes through load_bitmap, which picks its reader by the name's
+// extension. Allegro's bmp reader knows only the 40-byte Windows and 12-byte
+// OS/2 info headers, but ImageMagick and GIMP write the V4 (108 bytes) and V5
+// (124 bytes) headers by default. Those begin with the 40-byte header, so a
+// bmp file that Allegro refuses is read again from a copy in memory whose
+// info header is cut back to 40 bytes. A bit-field image keeps its three
+// colour masks right after those 40 bytes, where the short form carries them.
 // A name that is not well-formed UTF-8, the library's text encoding, loads
 // nothing: the library would read past its end.
 #include "tileset.h"
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <vector>
-
-namespace {
 
 const size_t file_header_size = 14;
 const uint32_t short_info_size = 40;
-const uint32_t info_size_with_masks = 52;  // the short form plus red, green, blue masks
-const uint32_t bit_fields = 3;             // compression: pixels described by masks
+const uint32_t masks_size = 12;     // red, green and blue masks of a bit-field image
+const uint32_t bit_fields = 3;      // the compression value of a bit-field image
 const uint32_t longer_info_sizes[] = {52, 56, 108, 124};
 
-uint32_t read_u32(const std::vector<unsigned char> &bytes, size_t at)
+static uint32_t get_u32(const std::vector<unsigned char> &bytes, size_t at)
 {
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-           static_cast<uint32_t>(bytes[at + 3]) << 24;
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | uint32_t(bytes[at + 3]) << 24;
 }
 
-void write_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t value)
+static void put_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t value)
 {
     for (int i = 0; i < 4; i++)
         bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
 }
 
-// The file with its info header cut back to a form Allegro reads; false
-// when it is no bmp file with one of the longer headers.
-bool shorten_info_header(std::vector<unsigned char> &bytes)
+// False when the file cannot be read whole, also for want of memory.
+static bool read_file_bytes(const char *file_name, std::vector<unsigned char> &bytes)
 {
-    const size_t info_size_at = 14, compression_at = 30, size_at = 2, pixels_at = 10;
+    FILE *file = fopen(file_name, "rb");
+    if (!file)
+        return false;
+    unsigned char chunk[65536];
+    size_t n;
+    bool read = true;
+    try {
+        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
+            bytes.insert(bytes.end(), chunk, chunk + n);
+    } catch (const std::bad_alloc &) {
+        read = false;
+    }
+    read = read && !ferror(file);
+    fclose(file);
+    return read;
+}
+
+// Cuts a longer info header back to the 40-byte form; false when the bytes
+// are no bmp file with one of the longer headers.
+static bool shorten_info_header(std::vector<unsigned char> &bytes)
+{
+    const size_t file_size_at = 2, pixels_at = 10, info_size_at = 14, compression_at = 30;
     if (bytes.size() < file_header_size + short_info_size || bytes[0] != 'B' || bytes[1] != 'M')
         return false;
-    uint32_t info_size = read_u32(bytes, info_size_at);
-    bool known = false;
+    uint32_t info_size = get_u32(bytes, info_size_at);
+    bool longer = false;
     for (uint32_t size : longer_info_sizes)
-        known = known || info_size == size;
-    uint32_t pixels = read_u32(bytes, pixels_at);
+        longer = longer || info_size == size;
+    uint32_t pixels = get_u32(bytes, pixels_at);
     size_t header_end = file_header_size + info_size;
-    if (!known || bytes.size() < header_end || pixels < header_end)
+    if (!longer || bytes.size() < header_end || pixels < header_end)
         return false;
-
-    uint32_t kept = read_u32(bytes, compression_at) == bit_fields ? info_size_with_masks
-                                                                   : short_info_size;
+    uint32_t kept = short_info_size;
+    if (get_u32(bytes, compression_at) == bit_fields)
+        kept += masks_size;
     uint32_t cut = info_size - kept;
     bytes.erase(bytes.begin() + file_header_size + kept, bytes.begin() + header_end);
-    write_u32(bytes, info_size_at, short_info_size);
-    write_u32(bytes, pixels_at, pixels - cut);
-    write_u32(bytes, size_at, static_cast<uint32_t>(bytes.size()));
+    put_u32(bytes, info_size_at, short_info_size);
+    put_u32(bytes, pixels_at, pixels - cut);
+    put_u32(bytes, file_size_at, static_cast<uint32_t>(bytes.size()));
     return true;
 }
 
-// A read-only Allegro file over bytes in memory.
+// A read-only Allegro file over bytes in memory, for load_bmp_pf.
 struct MemoryFile {
     const std::vector<unsigned char> &bytes;
     size_t at = 0;
 };
 
-MemoryFile &memory(void *file)
+static MemoryFile &memory(void *file)
 {
     return *static_cast<MemoryFile *>(file);
 }
 
-int memory_close(void *)
+static int memory_close(void *)
 {
     return 0;
 }
 
-int memory_getc(void *file)
+static int memory_getc(void *file)
 {
     MemoryFile &f = memory(file);
     return f.at < f.bytes.size() ? f.bytes[f.at++] : EOF;
 }
 
-int memory_ungetc(int c, void *file)
+static int memory_ungetc(int c, void *file)
 {
     MemoryFile &f = memory(file);
     if (f.at == 0 || f.bytes[f.at - 1] != c)
@@ -96,29 +112,27 @@ int memory_ungetc(int c, void *file)
     return c;
 }
 
-long memory_read(void *p, long n, void *file)
+static long memory_read(void *p, long n, void *file)
 {
     MemoryFile &f = memory(file);
-    size_t count = n > 0 ? static_cast<size_t>(n) : 0;
-    if (count > f.bytes.size() - f.at)
-        count = f.bytes.size() - f.at;
+    size_t count = std::min(static_cast<size_t>(n > 0 ? n : 0), f.bytes.size() - f.at);
     memcpy(p, f.bytes.data() + f.at, count);
     f.at += count;
     return static_cast<long>(count);
 }
 
-int memory_putc(int, void *)
+static int memory_putc(int, void *)
 {
     return EOF;
 }
 
-long memory_write(const void *, long, void *)
+static long memory_write(const void *, long, void *)
 {
     return 0;
 }
 
 // Seeks forward only, as Allegro's files do.
-int memory_seek(void *file, int offset)
+static int memory_seek(void *file, int offset)
 {
     MemoryFile &f = memory(file);
     if (offset < 0 || static_cast<size_t>(offset) > f.bytes.size() - f.at)
@@ -127,33 +141,25 @@ int memory_seek(void *file, int offset)
     return 0;
 }
 
-int memory_eof(void *file)
+static int memory_eof(void *file)
 {
     MemoryFile &f = memory(file);
     return f.at >= f.bytes.size();
 }
 
-int memory_error(void *)
+static int memory_error(void *)
 {
     return 0;
 }
 
-const PACKFILE_VTABLE memory_file = {memory_close, memory_getc,  memory_ungetc,
-                                     memory_read,  memory_putc,  memory_write,
-                                     memory_seek,  memory_eof,   memory_error};
+static PACKFILE_VTABLE memory_file = {memory_close, memory_getc,  memory_ungetc,
+                                      memory_read,  memory_putc,  memory_write,
+                                      memory_seek,  memory_eof,   memory_error};
 
-BITMAP *load_bmp_with_long_header(const char *file_name)
+static BITMAP *load_bmp_with_longer_header(const char *file_name)
 {
-    std::ifstream file(file_name, std::ios::binary);
-    if (!file)
-        return nullptr;
     std::vector<unsigned char> bytes;
-    try {
-        bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    } catch (const std::exception &) {
-        return nullptr;
-    }
-    if (!shorten_info_header(bytes))
+    if (!read_file_bytes(file_name, bytes) || !shorten_info_header(bytes))
         return nullptr;
     MemoryFile source{bytes};
     PACKFILE *packed = pack_fopen_vtable(&memory_file, &source);
@@ -163,8 +169,6 @@ BITMAP *load_bmp_with_long_header(const char *file_name)
     pack_fclose(packed);
     return loaded;
 }
-
-}  // namespace
 
 // Whether text is well-formed UTF-8, the library's text encoding. The
 // library steps over a character by the length its first byte announces, so
@@ -199,6 +203,6 @@ BITMAP *load_tileset(const char *file_name)
         return nullptr;
     BITMAP *loaded = load_bitmap(file_name, nullptr);
     if (!loaded && ustricmp(get_extension(file_name), "bmp") == 0)
-        loaded = load_bmp_with_long_header(file_name);
+        loaded = load_bmp_with_longer_header(file_name);
     return loaded;
 }

@@ -1,9 +1,12 @@
-// Loading the level's tileset bitmap.
+// Loading the tileset bitmap a level names.
+//
+// The editor and the game each hold this file and tileset.cpp, word for word
+// the same (twins_test.sh compares them): a fix to one is copied to the other.
 #pragma once
 
 struct BITMAP;
 
-// load_bitmap with no palette; a bmp file with a header longer than
-// Allegro's reader knows is loaded from a copy with the header cut back.
-// None when the file cannot be loaded either way.
+// load_bitmap with no palette, which also takes a bmp file whose info header
+// is one of the longer forms today's image tools write. None when the file
+// cannot be loaded.
 BITMAP *load_tileset(const char *file_name);

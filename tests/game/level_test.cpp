@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "frame.h"
 #include "game.h"
+#include "layer_index.h"
 #include "message_recorder.h"
 #include "users_locale.h"
 
@@ -619,6 +621,28 @@ TEST(LoadMap, MapBuiltFromAFileNameHoldsThatLevel)
     EXPECT_EQ(entity_counts(map), (std::vector<int>{2, 0, 3, 1, 1}));
     EXPECT_FLOAT_EQ(map.layers[0].entities[0].x, 12.5f);
     free_map(map);
+}
+
+// A level loaded over an indexed one replaces it whole: an index left from
+// the old level would name its movers, not the new level's.
+TEST(LoadMap, LoadingOverAnIndexedLevelLeavesNoOldIndex)
+{
+    MessageRecorder recorder;
+    TempFolder folder;
+    LoadedMap level_map;
+    const std::string walker = "2 0 0 1 0 0 32 32 1 0 0 1\n";
+    const std::string block = "1 500 0 1 0 0 32 32 0 0 0 0\n";
+    load_map(level_map.map,
+             folder.write("first.txt", "001 t.bmp 1\n" + walker + "0 0 0 0\n").c_str());
+    index_map(level_map.map);
+    load_map(level_map.map,
+             folder.write("second.txt", "001 t.bmp 2\n" + block + walker + "0 0 0 0\n").c_str());
+    ASSERT_TRUE(messages.empty()) << messages[0];
+    EXPECT_EQ(level_map.map.layers[0].index, nullptr);
+
+    update_pass(level_map.map, 0.1f);
+    EXPECT_FLOAT_EQ(level_map.map.layers[0].entities[0].x, 500);
+    EXPECT_GT(level_map.map.layers[0].entities[1].x, 0) << "the walker walks right";
 }
 
 TEST(Add, AppendsACopyAndGrowsTheLayerByOne)
