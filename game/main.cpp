@@ -2,7 +2,7 @@
 //
 // The loop is uncapped: no frame limit, no retrace wait, no sleep. Every
 // movement and animation is scaled by dt, the measured length of the
-// previous pass. Escape is tested before the first pass and after each
+// previous pass, cut to a tenth of a second after a stall. Escape is tested before the first pass and after each
 // pass, so a pass that has begun always presents.
 //
 // A start-up step that fails ends the program with one line on standard
@@ -65,7 +65,7 @@ static int start_up()
 static void run_pass()
 {
     start_pass_timing(read_counter());
-    float step = static_cast<float>(dt.load(std::memory_order_relaxed));
+    float step = world_step(dt.load(std::memory_order_relaxed));
     update_pass(level, step);
     draw_pass(level, buffer, camera_x, camera_y, step);
     draw_frame_rate(buffer, fps.load(std::memory_order_relaxed));
