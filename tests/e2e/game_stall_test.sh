@@ -41,6 +41,8 @@ cyan=0,255,255
 
 # Fails unless, in screenshot $1, the player stands left of the wall, close
 # to it, and the walker stands on its pen's floor between the pen's walls.
+# The player is drawn over the wall, so a player pushed into the wall for a
+# pass (775 dt^2, at most 7.75 px) still ends left of the wall's visible part.
 expect_world_whole() {
     local shot="$WORK/$1.png" pl pt pr pb wl wt wr wb bl bt br bb cl ct cr cb
     e2e_shot "$shot"
@@ -51,11 +53,16 @@ expect_world_whole() {
     [ -n "$pl" ] && [ -n "$wl" ] || fail "$1: player or wall not in view"
     [ "$pr" -lt "$wl" ] && [ "$pr" -ge $((wl - 9)) ] ||
         fail "$1: the player is not held against the wall's left side: player x $pl..$pr, wall x $wl..$wr"
-    [ "$pb" = "$wb" ] || fail "$1: the player is not on the floor: its bottom at y $pb, the wall's at $wb"
+    # Standing, the player sinks into its floor for a pass before it lands
+    # again: 490.5 dt^2, at most 4.9 px.
+    [ "$pb" -ge "$wb" ] && [ "$pb" -le $((wb + 5)) ] ||
+        fail "$1: the player is not on the floor: its bottom at y $pb, the wall's at $wb"
     [ -n "$bl" ] && [ -n "$cl" ] || fail "$1: walker or pen not in view"
-    [ "$bl" -ge $((cl + 32)) ] && [ "$br" -le $((cr - 32)) ] ||
+    # A walker may stand one step (250 dt, at most 25 px) inside a pen wall
+    # until the next pass turns it; it is drawn over the wall.
+    [ "$bl" -ge $((cl + 32 - 25)) ] && [ "$br" -le $((cr - 32 + 25)) ] ||
         fail "$1: the walker left its pen: walker x $bl..$br, pen walls x $cl..$cr"
-    [ "$bb" -ge "$cb" ] && [ "$bb" -le $((cb + 1)) ] ||
+    [ "$bb" -ge "$cb" ] && [ "$bb" -le $((cb + 1)) ] ||  # a walker sinks 78.48 dt^2
         fail "$1: the walker is not on its pen's floor: its bottom at y $bb, the pen walls' at $cb"
 }
 
