@@ -50,7 +50,9 @@ static int on_x_error(Display *display, XErrorEvent *error)
     if (!asked_to_end.load(std::memory_order_relaxed)) {
         char text[256];
         XGetErrorText(display, error->error_code, text, sizeof text);
-        fprintf(stderr, "plotwright: the X server reported an error (%s); the editor saves the level and ends\n",
+        fprintf(stderr,
+                "plotwright: the X server reported an error (%s); the editor saves the level "
+                "and ends\n",
                 text);
     }
     ask_to_end();
@@ -68,10 +70,14 @@ static int on_lost_display(Display *)
     std::string reason;
     std::string recovery = write_recovery_file(rescued_file, level_text(level), reason);
     if (!recovery.empty())
-        fprintf(stderr, "plotwright: the connection to the X display was lost; the level was written to %s\n",
+        fprintf(stderr,
+                "plotwright: the connection to the X display was lost; the level was written "
+                "to %s\n",
                 recovery.c_str());
     else
-        fprintf(stderr, "plotwright: the connection to the X display was lost and the level could not be written anywhere (%s): the changes are lost\n",
+        fprintf(stderr,
+                "plotwright: the connection to the X display was lost and the level could not "
+                "be written anywhere (%s): the changes are lost\n",
                 reason.c_str());
     _exit(lost_display_status);
 }
