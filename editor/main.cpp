@@ -1,8 +1,9 @@
 // Plotwright: start-up, the frame loop until Escape, and the save at exit.
 //
 // Escape counts only at the loop test, before the first frame and after each
-// one. The level is saved when the loop ends, changed or not, and then
-// released, so that a leak checker sees no frame array left. Start-up that
+// one; the close button and SIGTERM, SIGINT and SIGHUP count there as Escape.
+// The level is saved when the loop ends, changed or not, and then released,
+// so that a leak checker sees no frame array left. Start-up that
 // cannot get the library, an input driver, the window or the back buffer says
 // why on standard error and ends with status 1: nothing is drawn into a
 // screen that does not exist, and nothing is saved, since nothing was loaded.
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 
+#include "desktop.h"
 #include "editor.h"
 
 const char *const level_file = "map.txt";
@@ -45,6 +47,8 @@ static bool start_up()
     if (!buffer)
         return give_up("cannot create the back buffer", "out of memory");
     clear_bitmap(buffer);
+    install_exit_requests(level_file);
+    watch_keyboard_focus();
     return true;
 }
 
@@ -55,7 +59,8 @@ int main()
     load_map(level, level_file);
     show_mouse(screen);
 
-    while (!key[KEY_ESC]) {
+    while (!key[KEY_ESC] && !exit_requested()) {
+        release_keys_if_keyboard_lost();
         select_hovered_tile();
         if (mouse_b)
             handle_mouse_buttons();

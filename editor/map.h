@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct BITMAP;
 
@@ -64,3 +65,5 @@ void free_map(Map &map);
 // Reading and writing "map.txt".
 void load_map(Map &map, const char *file_name);
 void save_map(Map &map, const char *file_name);
+// The level as save_map writes it.
+std::string level_text(const Map &map);

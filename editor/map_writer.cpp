@@ -34,7 +34,7 @@ static void put_float(std::string &out, float value)
 
 // The level as the file holds it. A map without a tileset name gets the
 // default one: an empty line would make readers take the next token as the name.
-static std::string level_text(const Map &map)
+std::string level_text(const Map &map)
 {
     std::string out = "001\n";
     out += map.tileset_name[0] ? map.tileset_name : default_tileset_name;

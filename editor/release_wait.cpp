@@ -2,8 +2,12 @@
 // or button is let go, so one press acts exactly once however long it is held.
 // Nothing is drawn meanwhile and Escape is not looked at. The library fills
 // key[] and mouse_b from its own input thread, which is what ends the loop.
+// A key let go where the window cannot hear it counts as let go once the
+// window has lost the keyboard, and a request to end the editor ends the
+// wait, so that the loop can end and save.
 #include <allegro.h>
 
+#include "desktop.h"
 #include "editor.h"
 
 static void do_nothing() {}
@@ -12,12 +16,14 @@ void (*release_wait_turn)() = do_nothing;
 
 void wait_key_release(int key_code)
 {
-    while (key[key_code])
+    while (key[key_code] && !exit_requested()) {
         release_wait_turn();
+        release_keys_if_keyboard_lost();
+    }
 }
 
 void wait_button_release(int button_bit)
 {
-    while (mouse_b & button_bit)
+    while ((mouse_b & button_bit) && !exit_requested())
         release_wait_turn();
 }

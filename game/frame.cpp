@@ -4,7 +4,8 @@
 // dt and fps are shared with the timer thread, which runs fps_tick once a
 // second; each is stored and loaded whole, with no further ordering needed.
 // A pass that measured zero ticks leaves frame_start where it was, so the
-// next measurement spans both passes.
+// next measurement spans both passes. The frame rate shows the measured dt;
+// the level advances by at most longest_step per pass.
 #include <allegro.h>
 
 #include <charconv>
@@ -91,6 +92,17 @@ void fps_tick()
     double seconds = dt.load(std::memory_order_relaxed);
     if (seconds != 0)
         fps.store(static_cast<float>(1 / seconds), std::memory_order_relaxed);
+}
+
+// At 0.1 s nothing moves by a tile's size in one step: a run or a walk
+// covers at most 25 px, and standing the player sinks 4.9 px into its floor,
+// so it still meets the walls it stands beside. Passes up to 0.1 s, ten
+// frames per second, play as measured; only longer ones slow the game down.
+const double longest_step = 0.1;
+
+float world_step(double measured_dt)
+{
+    return static_cast<float>(measured_dt > longest_step ? longest_step : measured_dt);
 }
 
 void start_pass_timing(int64_t counter)

@@ -21,3 +21,7 @@ void draw_frame_rate(BITMAP *dest, float rate);
 // previous pass measured more than nothing, the end sets dt.
 void start_pass_timing(int64_t counter);
 void end_pass_timing(int64_t counter);
+// The time by which a pass advances the level: the measured dt, but never
+// more than longest_step, so that a stall cannot throw anything through a
+// wall or a floor.
+float world_step(double measured_dt);

@@ -2,8 +2,10 @@
 //
 // The loop is uncapped: no frame limit, no retrace wait, no sleep. Every
 // movement and animation is scaled by dt, the measured length of the
-// previous pass. Escape is tested before the first pass and after each
-// pass, so a pass that has begun always presents.
+// previous pass, cut to a tenth of a second after a stall. Escape is tested
+// before the first pass and after each pass, so a pass that has begun always
+// presents; the close button and SIGTERM, SIGINT and SIGHUP count there as
+// Escape.
 //
 // A start-up step that fails ends the program with one line on standard
 // error and status 1; nothing is drawn into a screen that is not there.
@@ -12,6 +14,7 @@
 #include <cstdio>
 
 #include "clock.h"
+#include "desktop.h"
 #include "frame.h"
 #include "game.h"
 #include "layer_index.h"
@@ -48,6 +51,8 @@ static int start_up()
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width, window_height, 0, 0) != 0)
         return fail_start("cannot open the 800x600 window", allegro_reason());
     set_color_conversion(COLORCONV_TOTAL);
+    install_exit_requests();
+    watch_keyboard_focus();
     if (install_int_ex(fps_tick, SECS_TO_TIMER(1)) != 0)
         return fail_start("cannot start the frame-rate timer", allegro_reason());
     buffer = create_bitmap(SCREEN_W, SCREEN_H);
@@ -65,7 +70,8 @@ static int start_up()
 static void run_pass()
 {
     start_pass_timing(read_counter());
-    float step = static_cast<float>(dt.load(std::memory_order_relaxed));
+    release_keys_if_keyboard_lost();
+    float step = world_step(dt.load(std::memory_order_relaxed));
     update_pass(level, step);
     draw_pass(level, buffer, camera_x, camera_y, step);
     draw_frame_rate(buffer, fps.load(std::memory_order_relaxed));
@@ -89,7 +95,7 @@ int main()
         allegro_exit();
         return 1;
     }
-    while (!key[KEY_ESC])
+    while (!key[KEY_ESC] && !exit_requested())
         run_pass();
     shut_down();
     return 0;

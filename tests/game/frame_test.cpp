@@ -271,3 +271,30 @@ TEST(PassTiming, DtIsTheIntegerTickDifferenceOverTheRate)
     end_pass_timing(9000000000016666667);
     EXPECT_DOUBLE_EQ(dt.load(), 0.016666667);
 }
+
+// Up to a tenth of a second the level advances by exactly the measured time;
+// a longer pass, a stall, advances it by a tenth only. The frame rate still
+// comes from the measured dt.
+TEST(WorldStep, IsTheMeasuredDtUpToATenthOfASecond)
+{
+    struct Case {
+        double measured;
+        float step;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {0.0001, 0.0001f},
+        {0.016666667, 0.016666667f},
+        {0.1, 0.1f},
+        {0.100001, 0.1f},
+        {0.5, 0.1f},
+        {3, 0.1f},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(world_step(c.measured), c.step) << "measured " << c.measured;
+
+    SavedTiming saved;
+    dt.store(3);
+    fps_tick();
+    EXPECT_FLOAT_EQ(fps.load(), 1 / 3.0f);
+}

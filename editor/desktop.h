@@ -1,0 +1,19 @@
+// What the desktop does to the editor besides keys and the mouse: requests
+// to end it, the loss of its X connection, and the loss of the keyboard.
+#pragma once
+
+// From here on the window's close button, SIGTERM, SIGINT, SIGHUP and an X
+// protocol error (the window destroyed under the editor) ask the editor to
+// end as Escape does. A lost connection to the X server writes the level to
+// a recovery file beside level_file and ends the editor with status 1.
+// Call once the window is open.
+void install_exit_requests(const char *level_file);
+// Whether one of those has asked the editor to end.
+bool exit_requested();
+
+// Starts watching the window for the loss of the keyboard. Call once the
+// window is open; without it, release_keys_if_keyboard_lost does nothing.
+void watch_keyboard_focus();
+// Releases every key held when the window has lost the keyboard since the
+// last call, so that nothing waits for a release that will never come.
+void release_keys_if_keyboard_lost();

@@ -1,0 +1,18 @@
+// What the desktop does to the game besides the keyboard: requests to end
+// it, the loss of its X connection, and the loss of the keyboard.
+#pragma once
+
+// From here on the window's close button, SIGTERM, SIGINT, SIGHUP and an X
+// protocol error (the window destroyed under the game) ask the game to end
+// as Escape does. A lost connection to the X server ends the game at once
+// with status 1. Call once the window is open.
+void install_exit_requests();
+// Whether one of those has asked the game to end.
+bool exit_requested();
+
+// Starts watching the window for the loss of the keyboard. Call once the
+// window is open; without it, release_keys_if_keyboard_lost does nothing.
+void watch_keyboard_focus();
+// Releases every key held when the window has lost the keyboard since the
+// last call, so that the player does not run on after Right was let go.
+void release_keys_if_keyboard_lost();

@@ -1,0 +1,74 @@
+// Ending the game other than by Escape. A signal, the close button or an X
+// protocol error only sets a flag; the loop ends after the pass under way,
+// and the game shuts down as after Escape. The flag is a lock-free atomic,
+// so the signal handler, the library's input thread (which runs the close
+// button callback and most X error handlers) and the main thread may all
+// touch it.
+//
+// The library's own handlers for SIGTERM and SIGINT shut it down from inside
+// the handler, which can hang; these replace them. Xlib's default error
+// handlers end the process from whichever thread met the error, which
+// deadlocks the library's exit against its input thread. A lost connection
+// cannot wait for the loop, since Xlib ends the process once its handler
+// returns: the handler ends the process itself, without the exit handlers
+// that would talk to the X server again.
+#include <allegro.h>
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <initializer_list>
+#include <unistd.h>
+
+#include "desktop.h"
+
+static std::atomic<bool> asked_to_end{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+const int lost_display_status = 1;
+
+static void ask_to_end()
+{
+    asked_to_end.store(true, std::memory_order_relaxed);
+}
+
+static void on_signal(int)
+{
+    ask_to_end();
+}
+
+static int on_x_error(Display *display, XErrorEvent *error)
+{
+    if (!asked_to_end.load(std::memory_order_relaxed)) {
+        char text[256];
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        fprintf(stderr, "tarrow: the X server reported an error (%s); the game ends\n", text);
+    }
+    ask_to_end();
+    return 0;
+}
+
+static int on_lost_display(Display *)
+{
+    fprintf(stderr, "tarrow: the connection to the X display was lost; the game ends\n");
+    _exit(lost_display_status);
+}
+
+void install_exit_requests()
+{
+    struct sigaction action = {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal_number, &action, nullptr);
+    set_close_button_callback(ask_to_end);
+    XSetErrorHandler(on_x_error);
+    XSetIOErrorHandler(on_lost_display);
+}
+
+bool exit_requested()
+{
+    return asked_to_end.load(std::memory_order_relaxed);
+}
