@@ -48,10 +48,11 @@ readme_table() {
                         table && /^\|/ { print } table && !/^\|/ { exit }' "$SOURCE_DIR/README.md" |
         sed -E 's/^\| (.*) \| (.*) \|$/\1 \2/; s/`//g'
 }
-# The CONTROLS section of manual page $1 as rendered, on one line.
+# The CONTROLS section of manual page $1 as rendered, on one line. Piped,
+# man prints plain text; the locale lets it keep the README's characters.
 man_controls() {
-    LC_ALL=C.UTF-8 MANWIDTH=2000 man --warnings -l "$1" 2> "$WORK/man.log" | col -b |
-        awk '/^CONTROLS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' | tr -s ' \t\n' ' '
+    LC_ALL=C.UTF-8 MANWIDTH=2000 man --warnings -l "$1" 2> "$WORK/man.log" |
+        LC_ALL=C.UTF-8 awk '/^CONTROLS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' | tr -s ' \t\n' ' '
 }
 for page in "tarrow:| key | action |" "plotwright:| input | action |"; do
     program=${page%%:*}
