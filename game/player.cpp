@@ -37,25 +37,22 @@ void collide_player(Entity &p, const Layer &layer)
     const double pw = p.sizex[p.current_frame], ph = p.sizey[p.current_frame];
     const double pox = p.old_x, poy = p.old_y;
     ColliderWalk walk = start_collider_walk(layer, p);
-    for (int32_t i; next_collider(walk, p, i);) {
-        const Entity &o = layer.entities[i];
-        if (!has_box(o))
-            continue;
-        if (hits_ceiling(box_at(p, pw, ph), poy, box_of(o))) {
+    while (const Entity *o = next_obstacle(walk, p)) {
+        if (hits_ceiling(box_at(p, pw, ph), poy, box_of(*o))) {
             p.vy = ceiling_bounce * p.vy;
-            p.y = below(box_of(o));
+            p.y = below(box_of(*o));
         }
-        if (lands_on(box_at(p, pw, ph), poy, box_of(o))) {
+        if (lands_on(box_at(p, pw, ph), poy, box_of(*o))) {
             p.vy = 0;
-            p.y = on_top(box_at(p, pw, ph), box_of(o));
+            p.y = on_top(box_at(p, pw, ph), box_of(*o));
         }
-        if (hits_right_side(box_at(p, pw, ph), pox, box_of(o))) {
+        if (hits_right_side(box_at(p, pw, ph), pox, box_of(*o))) {
             p.vx = 0;
-            p.x = left_of(box_at(p, pw, ph), box_of(o));
+            p.x = left_of(box_at(p, pw, ph), box_of(*o));
         }
-        if (hits_left_side(box_at(p, pw, ph), pox, box_of(o))) {
+        if (hits_left_side(box_at(p, pw, ph), pox, box_of(*o))) {
             p.vx = 0;
-            p.x = right_of(box_of(o));
+            p.x = right_of(box_of(*o));
         }
     }
 }
