@@ -72,24 +72,26 @@ int32_t camera_moved(int32_t camera, double excess, int direction)
     return static_cast<int32_t>(moved);
 }
 
-// Keeps the player's top-left corner within the middle half of the screen,
+// One coordinate of the camera, moved so that the player's coordinate
+// position lies within the middle half of the screen's extent on that axis,
 // closing in by the square root of the excess every frame.
+int32_t camera_following(int32_t camera, double position, int extent)
+{
+    const int quarter = extent / 4, three_quarters = (3 * extent) / 4;
+    double on_screen = position - static_cast<double>(camera);
+    if (on_screen < quarter)
+        camera = camera_moved(camera, quarter - on_screen, -1);
+    on_screen = position - static_cast<double>(camera);
+    if (on_screen > three_quarters)
+        camera = camera_moved(camera, on_screen - three_quarters, +1);
+    return camera;
+}
+
+// Keeps the player's top-left corner within the middle half of the screen.
 void follow_with_camera(const Entity &p)
 {
-    const int w4 = SCREEN_W / 4, w34 = (3 * SCREEN_W) / 4;
-    const int h4 = SCREEN_H / 4, h34 = (3 * SCREEN_H) / 4;
-    double sx = p.x - static_cast<double>(camera_x);
-    if (sx < w4)
-        camera_x = camera_moved(camera_x, w4 - sx, -1);
-    sx = p.x - static_cast<double>(camera_x);
-    if (sx > w34)
-        camera_x = camera_moved(camera_x, sx - w34, +1);
-    double sy = p.y - static_cast<double>(camera_y);
-    if (sy < h4)
-        camera_y = camera_moved(camera_y, h4 - sy, -1);
-    sy = p.y - static_cast<double>(camera_y);
-    if (sy > h34)
-        camera_y = camera_moved(camera_y, sy - h34, +1);
+    camera_x = camera_following(camera_x, p.x, SCREEN_W);
+    camera_y = camera_following(camera_y, p.y, SCREEN_H);
 }
 
 }  // namespace
