@@ -33,17 +33,25 @@ static float steps(const Entity &e, float dt)
     return dt * rate;
 }
 
+// Moves a timer on to t and tells whether that passed its step, which the
+// timer then takes, keeping the excess.
+static bool step_taken(float &timer, float t)
+{
+    if (t > 1) {
+        timer = t - 1;
+        return true;
+    }
+    timer = t;
+    return false;
+}
+
 static void animate_player(Entity &e, float dt)
 {
-    float t = e.d1 + steps(e, dt);
-    if (t > 1) {
-        e.d1 = t - 1;
+    if (step_taken(e.d1, e.d1 + steps(e, dt))) {
         if (e.current_frame == 0)
             show_frame(e, e.vx > 0 ? 1 : 2);
         else if (e.current_frame == 1 || e.current_frame == 2)
             show_frame(e, 0);
-    } else {
-        e.d1 = t;
     }
 
     if (e.vx == 0 && e.vy > -standing_speed_limit && e.vy < standing_speed_limit)
@@ -54,11 +62,8 @@ static void animate_player(Entity &e, float dt)
 
 static void animate_cycle(Entity &e, float t)
 {
-    if (t <= 1) {
-        e.d3 = t;
+    if (!step_taken(e.d3, t))
         return;
-    }
-    e.d3 = t - 1;
     if (e.current_frame >= 0 && e.current_frame <= 1)
         show_frame(e, e.current_frame + 1);
     else if (e.current_frame == 2)
@@ -67,12 +72,8 @@ static void animate_cycle(Entity &e, float t)
 
 static void animate_toggle(Entity &e, float t)
 {
-    if (t <= 1) {
-        e.d3 = t;
-        return;
-    }
-    e.d3 = t - 1;
-    show_frame(e, e.current_frame == 0 ? 1 : 0);
+    if (step_taken(e.d3, t))
+        show_frame(e, e.current_frame == 0 ? 1 : 0);
 }
 
 // The timer is not reduced within a run, so d4 = 1, 2, 3, 4 are passed one

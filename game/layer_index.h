@@ -102,3 +102,12 @@ ColliderWalk start_collider_walk(const Layer &layer, const Entity &mover);
 // Gives the next entity to test in i; false when there is none left. The
 // mover is read at its position of the moment.
 bool next_collider(ColliderWalk &walk, const Entity &mover, int32_t &i);
+// The next entity of the walk that has a box, which makes it solid; null
+// when there is none left.
+inline const Entity *next_obstacle(ColliderWalk &walk, const Entity &mover)
+{
+    for (int32_t i; next_collider(walk, mover, i);)
+        if (has_box(walk.layer->entities[i]))
+            return &walk.layer->entities[i];
+    return nullptr;
+}

@@ -254,7 +254,6 @@ static bool read_frames(Reader &reader, Entity &e, int layer, int entity)
 static bool read_entity(Reader &reader, Entity &out, int layer, int entity)
 {
     Entity e;
-    e.setx = e.sety = e.sizex = e.sizey = nullptr;
     bool whole = read_int(reader, Field{"type", layer, entity}, e.type) &&
                  read_float(reader, Field{"x position", layer, entity}, e.x) &&
                  read_float(reader, Field{"y position", layer, entity}, e.y) &&

@@ -37,25 +37,22 @@ void collide_player(Entity &p, const Layer &layer)
     const double pw = p.sizex[p.current_frame], ph = p.sizey[p.current_frame];
     const double pox = p.old_x, poy = p.old_y;
     ColliderWalk walk = start_collider_walk(layer, p);
-    for (int32_t i; next_collider(walk, p, i);) {
-        const Entity &o = layer.entities[i];
-        if (!has_box(o))
-            continue;
-        if (hits_ceiling(box_at(p, pw, ph), poy, box_of(o))) {
+    while (const Entity *o = next_obstacle(walk, p)) {
+        if (hits_ceiling(box_at(p, pw, ph), poy, box_of(*o))) {
             p.vy = ceiling_bounce * p.vy;
-            p.y = below(box_of(o));
+            p.y = below(box_of(*o));
         }
-        if (lands_on(box_at(p, pw, ph), poy, box_of(o))) {
+        if (lands_on(box_at(p, pw, ph), poy, box_of(*o))) {
             p.vy = 0;
-            p.y = on_top(box_at(p, pw, ph), box_of(o));
+            p.y = on_top(box_at(p, pw, ph), box_of(*o));
         }
-        if (hits_right_side(box_at(p, pw, ph), pox, box_of(o))) {
+        if (hits_right_side(box_at(p, pw, ph), pox, box_of(*o))) {
             p.vx = 0;
-            p.x = left_of(box_at(p, pw, ph), box_of(o));
+            p.x = left_of(box_at(p, pw, ph), box_of(*o));
         }
-        if (hits_left_side(box_at(p, pw, ph), pox, box_of(o))) {
+        if (hits_left_side(box_at(p, pw, ph), pox, box_of(*o))) {
             p.vx = 0;
-            p.x = right_of(box_of(o));
+            p.x = right_of(box_of(*o));
         }
     }
 }
@@ -75,24 +72,26 @@ int32_t camera_moved(int32_t camera, double excess, int direction)
     return static_cast<int32_t>(moved);
 }
 
-// Keeps the player's top-left corner within the middle half of the screen,
+// One coordinate of the camera, moved so that the player's coordinate
+// position lies within the middle half of the screen's extent on that axis,
 // closing in by the square root of the excess every frame.
+int32_t camera_following(int32_t camera, double position, int extent)
+{
+    const int quarter = extent / 4, three_quarters = (3 * extent) / 4;
+    double on_screen = position - static_cast<double>(camera);
+    if (on_screen < quarter)
+        camera = camera_moved(camera, quarter - on_screen, -1);
+    on_screen = position - static_cast<double>(camera);
+    if (on_screen > three_quarters)
+        camera = camera_moved(camera, on_screen - three_quarters, +1);
+    return camera;
+}
+
+// Keeps the player's top-left corner within the middle half of the screen.
 void follow_with_camera(const Entity &p)
 {
-    const int w4 = SCREEN_W / 4, w34 = (3 * SCREEN_W) / 4;
-    const int h4 = SCREEN_H / 4, h34 = (3 * SCREEN_H) / 4;
-    double sx = p.x - static_cast<double>(camera_x);
-    if (sx < w4)
-        camera_x = camera_moved(camera_x, w4 - sx, -1);
-    sx = p.x - static_cast<double>(camera_x);
-    if (sx > w34)
-        camera_x = camera_moved(camera_x, sx - w34, +1);
-    double sy = p.y - static_cast<double>(camera_y);
-    if (sy < h4)
-        camera_y = camera_moved(camera_y, h4 - sy, -1);
-    sy = p.y - static_cast<double>(camera_y);
-    if (sy > h34)
-        camera_y = camera_moved(camera_y, sy - h34, +1);
+    camera_x = camera_following(camera_x, p.x, SCREEN_W);
+    camera_y = camera_following(camera_y, p.y, SCREEN_H);
 }
 
 }  // namespace

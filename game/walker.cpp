@@ -34,20 +34,17 @@ void collide_walker(Entity &w, const Layer &layer, double &speed)
     const double ww = w.sizex[w.current_frame], wh = w.sizey[w.current_frame];
     const double wox = w.old_x, woy = w.old_y;
     ColliderWalk walk = start_collider_walk(layer, w);
-    for (int32_t i; next_collider(walk, w, i);) {
-        const Entity &o = layer.entities[i];
-        if (!has_box(o))
-            continue;
-        if (lands_on(box_at(w, ww, wh), woy, box_of(o))) {
+    while (const Entity *o = next_obstacle(walk, w)) {
+        if (lands_on(box_at(w, ww, wh), woy, box_of(*o))) {
             w.vy = 0;
-            w.y = on_top(box_at(w, ww, wh), box_of(o));
+            w.y = on_top(box_at(w, ww, wh), box_of(*o));
         }
-        if (hits_right_side(box_at(w, ww, wh), wox, box_of(o))) {
-            w.x = left_of(box_at(w, ww, wh), box_of(o));
+        if (hits_right_side(box_at(w, ww, wh), wox, box_of(*o))) {
+            w.x = left_of(box_at(w, ww, wh), box_of(*o));
             turn(w, speed);
         }
-        if (hits_left_side(box_at(w, ww, wh), wox, box_of(o))) {
-            w.x = right_of(box_of(o));
+        if (hits_left_side(box_at(w, ww, wh), wox, box_of(*o))) {
+            w.x = right_of(box_of(*o));
             turn(w, speed);
         }
     }

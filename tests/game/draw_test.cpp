@@ -59,6 +59,17 @@ struct Drawing : testing::Test {
 
     int pixel(int x, int y) const { return getpixel(dest, x, y); }
 
+    // How many pixels of dest, in the area at (x, y) as large as expected,
+    // differ from expected.
+    int differing_pixels(int x, int y, BITMAP *expected) const
+    {
+        int differing = 0;
+        for (int row = 0; row < expected->h; row++)
+            for (int column = 0; column < expected->w; column++)
+                differing += pixel(x + column, y + row) != getpixel(expected, column, row);
+        return differing;
+    }
+
     // Draws a fresh entity of the case once per expected frame.
     void expect_animation(const AnimationCase &c)
     {
@@ -302,11 +313,7 @@ TEST_F(Drawing, MessageBoardHasABlueBorderABrownPanelAndTheStory)
         BITMAP *expected = create_bitmap(width, text_height(font));
         clear_to_color(expected, panel);
         textprintf_ex(expected, font, 0, 0, white, -1, "%s", line.text.c_str());
-        int differing = 0;
-        for (int y = 0; y < expected->h; y++)
-            for (int x = 0; x < width; x++)
-                differing += getpixel(dest, line.x + x, line.y + y) != getpixel(expected, x, y);
-        EXPECT_EQ(differing, 0) << line.text;
+        EXPECT_EQ(differing_pixels(line.x, line.y, expected), 0) << line.text;
         destroy_bitmap(expected);
     }
     int credits_white = 0;
@@ -323,11 +330,7 @@ TEST_F(Drawing, MessageBoardNeverUsesTheTileset)
     TestEntity a(entity_with_row_frames(3, 20, 30, 1)), b(entity_with_row_frames(3, 20, 30, 1));
     draw_entity(a.e, dest, nullptr, 0, 0, 0.01f);
     draw_entity(b.e, with_tileset, tileset, 0, 0, 0.01f);
-    int differing = 0;
-    for (int y = 0; y < dest->h; y++)
-        for (int x = 0; x < dest->w; x++)
-            differing += getpixel(dest, x, y) != getpixel(with_tileset, x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differing_pixels(0, 0, with_tileset), 0);
     destroy_bitmap(with_tileset);
 }
 
