@@ -136,6 +136,9 @@ static void limit_address_space()
 // into an array it did not get.
 TEST(TileDeathTest, FramesBeyondMemoryStopTheEditorWithAMessage)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer stops at once when the address space it reserves is taken away";
+#endif
     const int32_t too_many_frames = 100000000;
     Tile tile(0, 0, 1, 0, 0, 0, 0, 1);
     EXPECT_DEATH(
