@@ -324,8 +324,9 @@ bool lbm_is_sane(Source &source)
             const int masking = b[9], compression = b[10];
             const int has_mask_plane = 1;
             packed = compression == 1;
-            // planar rows are whole 16-bit words, and the library writes all
-            // of a row's last word, so the width must fill it
+            // rows are stored whole: planar ones as 16-bit words, chunky ones
+            // padded to an even length, and the library writes all of a
+            // row's last word into the picture, so the width must fill it
             bool known = chunky ? planes == 8 && width % 2 == 0
                                 : planes >= 1 && planes <= 8 && width % 16 == 0;
             if (!known || masking == has_mask_plane || compression > 1 || !sane_size(width, height))
@@ -346,7 +347,8 @@ bool lbm_is_sane(Source &source)
     return false;
 }
 
-// The extension after the last '.' of the name's last part, in lower case.
+// Whether the name's extension, after the last '.' of its last part, is
+// extension (given in lower case), in either case.
 bool has_extension(const char *file_name, const char *extension)
 {
     const char *base = strrchr(file_name, '/');
@@ -364,10 +366,10 @@ bool has_extension(const char *file_name, const char *extension)
 
 bool tileset_file_is_sane(const char *file_name)
 {
-    bool (*check)(Source &);
     if (strchr(file_name, '#'))
         return false;
-    else if (has_extension(file_name, "bmp"))
+    bool (*check)(Source &) = nullptr;
+    if (has_extension(file_name, "bmp"))
         check = bmp_is_sane;
     else if (has_extension(file_name, "pcx"))
         check = pcx_is_sane;
@@ -375,7 +377,7 @@ bool tileset_file_is_sane(const char *file_name)
         check = tga_is_sane;
     else if (has_extension(file_name, "lbm"))
         check = lbm_is_sane;
-    else
+    if (!check)
         return false;
 
     // stat first, so that no device is ever opened; the file is checked
