@@ -302,7 +302,7 @@ bool lbm_is_sane(Source &source)
     const bool chunky = memcmp(form + 8, "PBM ", 4) == 0;
     if (!chunky && memcmp(form + 8, "ILBM", 4) != 0)
         return false;
-    bool have_header = false;
+    bool have_header = false, have_colours = false;
     int64_t width = 0, height = 0, planes = 0;
     bool packed = false;
     // chunks, each padded to an even length, up to the body
@@ -335,8 +335,12 @@ bool lbm_is_sane(Source &source)
         } else if (memcmp(chunk, "CMAP", 4) == 0) {
             if (length > 256 * 3)
                 return false;
+            have_colours = true;
         } else if (memcmp(chunk, "BODY", 4) == 0) {
-            if (!have_header || !seek(source, at))
+            // without a colour table the library reads on past the rows it
+            // needs, takes pixels for a chunk's length and spends seconds
+            // reading that many bytes past the end of the file
+            if (!have_header || !have_colours || !seek(source, at))
                 return false;
             const int64_t row_size = chunky ? width : width / 8;
             const int64_t rows = chunky ? height : height * planes;

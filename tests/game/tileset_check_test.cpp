@@ -102,8 +102,8 @@ static std::string iff_chunk(const std::string &id, const std::string &data)
 }
 
 // An lbm file: planar (ILBM, rows of width / 8 bytes per plane) or chunky
-// (PBM, a byte per pixel), with a colour table of colours entries; a body of
-// rows stored as they are when none is given.
+// (PBM, a byte per pixel), with a colour table of colours entries (none when
+// 0); a body of rows stored as they are when none is given.
 static std::string lbm(int width, int height, int planes, bool chunky, int packed,
                        std::string body = "", int colours = 256)
 {
@@ -113,7 +113,7 @@ static std::string lbm(int width, int height, int planes, bool chunky, int packe
                          bytes({planes, 0, packed, 0}) + be(0, 2) + bytes({10, 11}) +
                          be(width, 2) + be(height, 2);
     std::string form = std::string(chunky ? "PBM " : "ILBM") + iff_chunk("BMHD", header) +
-                       iff_chunk("CMAP", std::string(colours * 3, '\x44')) +
+                       (colours ? iff_chunk("CMAP", std::string(colours * 3, '\x44')) : "") +
                        iff_chunk("BODY", body);
     return "FORM" + be(form.size(), 4) + form;
 }
@@ -170,14 +170,14 @@ static std::string load_in_child(const std::string &file_name)
         _exit(written == static_cast<ssize_t>(seen.size()) ? 0 : 1);
     }
     close(result[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             close(result[0]);
-            return "still loading after 10 s";
+            return "still loading after 5 s";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -235,6 +235,10 @@ TEST_F(TilesetFolder, HeaderThatLiesOrOverreachesLoadsNoTileset)
         {"lbm run past the end of its row", "tiles.lbm",
          lbm(16, 2, 8, false, 1, bytes({256 - 3, 5}) + packed_rows(2, 15))},
         {"lbm body cut short", "tiles.lbm", lbm(16, 2, 8, false, 0, std::string(31, '\x0f'))},
+        // found by fuzzing: the library took the rest of the body for a
+        // chunk of 4 GB and spent 11 s reading it past the end of the file
+        {"lbm without a colour table, its body longer than its rows", "tiles.lbm",
+         lbm(32, 4, 1, false, 0, std::string(160, '\xff'), 0)},
         {"sane bmp whose name holds '#'", "tiles#1.bmp", bmp(4, 2, 24)},
     };
     for (const Case &c : cases)
