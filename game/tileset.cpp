@@ -8,6 +8,7 @@
 // A name that is not well-formed UTF-8, the library's text encoding, loads
 // nothing: the library would read past its end.
 #include "tileset.h"
+#include "tileset_check.h"
 
 #include <allegro.h>
 
@@ -200,6 +201,8 @@ static bool is_utf8_text(const char *text)
 BITMAP *load_tileset(const char *file_name)
 {
     if (!is_utf8_text(file_name))
+        return nullptr;
+    if (!tileset_file_is_sane(file_name))
         return nullptr;
     BITMAP *loaded = load_bitmap(file_name, nullptr);
     if (!loaded && ustricmp(get_extension(file_name), "bmp") == 0)

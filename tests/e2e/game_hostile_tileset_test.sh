@@ -1,0 +1,35 @@
+# Tarrow with a hostile tileset: a 118-byte bmp whose header claims
+# 32768 x 32768 pixels at 32 bits, then a FIFO named as the tileset. Either
+# way the game plays the level without a tileset (the block's frame as a
+# yellow outline), shows no message, and ends with status 0 on Escape. With
+# no player the camera stays at (-100, -100): the block at (100, 200) shows
+# at (200, 300).
+source "$E2E_LIB"
+source "$SOURCE_DIR/tests/e2e/game_lib.sh"
+e2e_setup
+cd "$WORK/level"
+printf '%s\n' 001 tiles.bmp 1 1 100 200 1 0 0 32 32 0 0 0 0 0 0 0 0 > map.txt
+
+yellow=255,255,0
+for kind in huge_bmp fifo; do
+    rm -f tiles.bmp
+    case $kind in
+        huge_bmp)
+            { printf 'BM\x76\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\x80\0\0\0\x80\0\0\x01\0\x20\0'
+              head -c 88 /dev/zero; } > tiles.bmp
+            [ "$(stat -c %s tiles.bmp)" = 118 ] || fail "the crafted bmp is not 118 bytes" ;;
+        fifo) mkfifo tiles.bmp ;;
+    esac
+    e2e_launch "$TARROW"
+    e2e_wait_window
+    sleep 0.5
+    kill -0 "$APP_PID" 2> /dev/null || fail "$kind: the game ended by itself"
+    e2e_shot "$WORK/$kind.png"
+    e2e_hold Escape
+    e2e_wait_exit
+    [ "$APP_STATUS" -eq 0 ] || fail "$kind: Escape ended the game with status $APP_STATUS"
+    expect_pixel "$WORK/$kind.png" 200 300 $yellow "$kind: the block's top-left corner, outlined"
+    expect_pixel "$WORK/$kind.png" 231 331 $yellow "$kind: the block's bottom-right corner, outlined"
+done
+[ ! -s "$WORK/messages.log" ] || fail "a message was shown"
+echo "ok"
