@@ -1,13 +1,17 @@
-// Keys let go where the game cannot hear it. When another window takes the
-// focus, the library sees it and releases every key itself. But while the
-// X server's focus follows the pointer (PointerRoot, as without a window
+// Keys let go where the program cannot hear it. When another window takes
+// the focus, the library sees it and releases every key itself. But while
+// the X server's focus follows the pointer (PointerRoot, as without a window
 // manager), a key let go with the pointer outside the window goes to the
 // window under the pointer, and no event tells the library: the key stays
-// held, and the player runs on after Right was let go. So the game watches
-// its window on an X connection of its own (the library's belongs to its
-// input thread): when the pointer leaves the window while the focus follows
-// the pointer, the window has lost the keyboard, and every key counts as
+// held, so the editor's busy wait for its release never ends and the game's
+// player runs on after Right was let go. So the program watches its window
+// on an X connection of its own (the library's belongs to its input
+// thread): when the pointer leaves the window while the focus follows the
+// pointer, the window has lost the keyboard, and every key counts as
 // released.
+//
+// The editor and the game each hold this file, word for word the same
+// (twins_test.sh compares them).
 #include <allegro.h>
 #include <xalleg.h>
 
