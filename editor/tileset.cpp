@@ -6,7 +6,10 @@
 // info header is cut back to 40 bytes. A bit-field image keeps its three
 // colour masks right after those 40 bytes, where the short form carries them.
 // A name that is not well-formed UTF-8, the library's text encoding, loads
-// nothing: the library would read past its end.
+// nothing: the library would read past its end. The library opens files by
+// the name converted to the encoding of the user's locale (Latin-1 under the
+// C locale), so the checks and the second reading use that name too, and
+// see the file the library reads.
 #include "tileset.h"
 #include "tileset_check.h"
 
@@ -202,10 +205,14 @@ BITMAP *load_tileset(const char *file_name)
 {
     if (!is_utf8_text(file_name))
         return nullptr;
-    if (!tileset_file_is_sane(file_name))
+    // uconvert gives back file_name itself when there is nothing to convert
+    char converted[1024];
+    const char *name_on_disk =
+        uconvert(file_name, U_CURRENT, converted, get_filename_encoding(), sizeof converted);
+    if (!tileset_file_is_sane(name_on_disk))
         return nullptr;
     BITMAP *loaded = load_bitmap(file_name, nullptr);
     if (!loaded && ustricmp(get_extension(file_name), "bmp") == 0)
-        loaded = load_bmp_with_longer_header(file_name);
+        loaded = load_bmp_with_longer_header(name_on_disk);
     return loaded;
 }
