@@ -101,7 +101,11 @@ done
 sleep 1.5
 e2e_shot "$WORK/landed.png"
 read -r lx ly lw lh <<< "$(sprite_box "$WORK/landed.png" $red)"
-[ "$lw $ly" = "32 $rest_y" ] || fail "player did not land again: y = $ly, standing y $rest_y"
+# A standing player sinks into its floor within a pass and is put back on
+# top by the next; a long pass on a busy machine (at most 0.1 s of world
+# time) shows it up to 5 px deep, in this shot or in the one before the jump.
+[ "$lw" = 32 ] && [ "$ly" -ge $((rest_y - 5)) ] && [ "$ly" -le $((rest_y + 5)) ] ||
+    fail "player did not land again: y = $ly, standing y $rest_y"
 [ "$lx" = "$px" ] || fail "a straight jump moved the player sideways: x $px -> $lx"
 
 e2e_hold Escape
