@@ -315,8 +315,10 @@ bool lbm_is_sane(Source &source)
         if (at + length > source.size)
             return false;
         if (memcmp(chunk, "BMHD", 4) == 0) {
+            // the library reads the rows by the first header, so a second
+            // one might describe rows other than those it reads
             unsigned char b[20];
-            if (length != sizeof b || !read_at(source, at, b, sizeof b))
+            if (have_header || length != sizeof b || !read_at(source, at, b, sizeof b))
                 return false;
             width = be16(b);
             height = be16(b + 2);

@@ -101,21 +101,31 @@ static std::string iff_chunk(const std::string &id, const std::string &data)
     return id + be(data.size(), 4) + data + (data.size() % 2 ? "\0" : "");
 }
 
-// An lbm file: planar (ILBM, rows of width / 8 bytes per plane) or chunky
-// (PBM, a byte per pixel), with a colour table of colours entries (none when
-// 0); a body of rows stored as they are when none is given.
+// The header chunk of an lbm picture: planar (ILBM, rows of width / 8 bytes
+// per plane) or chunky (PBM, a byte per pixel), packed (ByteRun1) or not.
+static std::string lbm_header(int width, int height, int planes, int packed)
+{
+    return iff_chunk("BMHD", be(width, 2) + be(height, 2) + be(0, 2) + be(0, 2) +
+                                 bytes({planes, 0, packed, 0}) + be(0, 2) + bytes({10, 11}) +
+                                 be(width, 2) + be(height, 2));
+}
+
+static std::string lbm_form(bool chunky, const std::string &chunks)
+{
+    std::string form = std::string(chunky ? "PBM " : "ILBM") + chunks;
+    return "FORM" + be(form.size(), 4) + form;
+}
+
+// An lbm file with a colour table of colours entries (none when 0) and a
+// body of rows stored as they are when none is given.
 static std::string lbm(int width, int height, int planes, bool chunky, int packed,
                        std::string body = "", int colours = 256)
 {
     if (body.empty())
         body.assign(chunky ? width * height : width / 8 * planes * height, '\x0f');
-    std::string header = be(width, 2) + be(height, 2) + be(0, 2) + be(0, 2) +
-                         bytes({planes, 0, packed, 0}) + be(0, 2) + bytes({10, 11}) +
-                         be(width, 2) + be(height, 2);
-    std::string form = std::string(chunky ? "PBM " : "ILBM") + iff_chunk("BMHD", header) +
-                       (colours ? iff_chunk("CMAP", std::string(colours * 3, '\x44')) : "") +
-                       iff_chunk("BODY", body);
-    return "FORM" + be(form.size(), 4) + form;
+    return lbm_form(chunky, lbm_header(width, height, planes, packed) +
+                                (colours ? iff_chunk("CMAP", std::string(colours * 3, '\x44')) : "") +
+                                iff_chunk("BODY", body));
 }
 
 // Packed rows (ByteRun1) of row_size bytes: a run of two bytes, then the
@@ -235,6 +245,11 @@ TEST_F(TilesetFolder, HeaderThatLiesOrOverreachesLoadsNoTileset)
         {"lbm run past the end of its row", "tiles.lbm",
          lbm(16, 2, 8, false, 1, bytes({256 - 3, 5}) + packed_rows(2, 15))},
         {"lbm body cut short", "tiles.lbm", lbm(16, 2, 8, false, 0, std::string(31, '\x0f'))},
+        // found by fuzzing: the library read the rows by the first header
+        {"lbm with a second header", "tiles.lbm",
+         lbm_form(false, lbm_header(16, 2, 8, 1) + lbm_header(16, 2, 8, 0) +
+                             iff_chunk("CMAP", std::string(768, '\x44')) +
+                             iff_chunk("BODY", std::string(16, '\x81') + std::string(16, '\x05')))},
         // found by fuzzing: the library took the rest of the body for a
         // chunk of 4 GB and spent 11 s reading it past the end of the file
         {"lbm without a colour table, its body longer than its rows", "tiles.lbm",
