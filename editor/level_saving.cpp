@@ -8,6 +8,7 @@
 #include "level_saving.h"
 
 #include "file_safety.h"
+#include "level_folder.h"
 #include "message.h"
 
 // The file holds someone else's newer work: it stays, and the level goes
@@ -28,9 +29,39 @@ static void save_beside_changed_file(const std::string &file, const std::string 
     show_message(message.c_str());
 }
 
+// The link leads out of the level's folder, or to a folder that cannot be
+// found: nothing is written through it, and the level goes beside the link.
+static void save_beside_link(const char *link, const std::string &file, const TargetPlace &place,
+                             const std::string &text)
+{
+    std::string message = std::string(link) + " is a link to ";
+    if (place.reason.empty())
+        message += place.real_target + ", outside the level's folder. The editor writes only "
+                   "inside the level's folder, so it left " + place.real_target + " as it is.";
+    else
+        message += file + ", and where that lies could not be found out (" + place.reason +
+                   "). The editor writes only inside the level's folder, so it wrote nothing "
+                   "there.";
+    std::string reason;
+    std::string copy = write_numbered_copy(link, "recovered", text, reason);
+    if (!copy.empty()) {
+        message += " The level was written to " + copy + " instead.";
+    } else {
+        message += " The level could not be written beside the link, in the temporary folder or "
+                   "in the home folder either (" +
+                   reason + "): the changes are lost.";
+    }
+    show_message(message.c_str());
+}
+
 void save_level_text(const char *file_name, const std::string &text)
 {
     std::string file = file_behind(file_name);
+    TargetPlace place = place_of_target(file_name, file);
+    if (!place.inside) {
+        save_beside_link(file_name, file, place, text);
+        return;
+    }
     if (changed_since_read(file.c_str())) {
         save_beside_changed_file(file, text);
         return;

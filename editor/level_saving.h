@@ -8,5 +8,8 @@
 // file that changed on disk since the editor read it is left as it is and
 // the level goes to "<file>.conflict"; a file that cannot be replaced keeps
 // its level and the new one goes to a recovery file. Either is shown in a
-// message; a save that replaces the file shows nothing.
+// message; a save that replaces the file shows nothing. A link whose target
+// lies outside the level's folder (level_folder.h), or cannot be found, is
+// not written through: the level goes to a recovery file beside the link,
+// and a message names the target.
 void save_level_text(const char *file_name, const std::string &text);

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "file_safety.h"
+#include "level_folder.h"
 #include "level_saving.h"
 #include "map.h"
 #include "map_tokens.h"
@@ -40,6 +41,7 @@ const size_t least_values_per_tile = 12;  // type, x, y, frames, one frame, d1..
 // Where the reader stands in the file, and what it has reported so far.
 struct MapReader {
     const char *file_name = nullptr;
+    std::string backup_beside;  // the name a backup goes beside, inside the level's folder
     MapTokens tokens;
     bool stopped = false;       // a fault ended the reading
     std::string original_note;  // what became of the original file, once decided
@@ -89,7 +91,7 @@ static const std::string &note_on_original(MapReader &r)
         return r.original_note;
     std::string reason;
     std::string bytes(r.tokens.bytes.get(), r.tokens.size);
-    std::string backup = keep_backup(r.file_name, bytes, reason);
+    std::string backup = keep_backup(r.backup_beside.c_str(), bytes, reason);
     if (!backup.empty()) {
         r.original_note = " The original file is kept as " + backup + ".";
     } else {
@@ -195,7 +197,8 @@ static void show_correction(MapReader &r, const char *format, int tile, int laye
     if (r.original_note.empty()) {
         std::string reason;
         std::string backup =
-            keep_backup(r.file_name, std::string(r.tokens.bytes.get(), r.tokens.size), reason);
+            keep_backup(r.backup_beside.c_str(), std::string(r.tokens.bytes.get(), r.tokens.size),
+                        reason);
         if (!backup.empty())
             r.original_note = " The original file is kept as " + backup + ".";
     }
@@ -321,9 +324,10 @@ void load_map(Map &map, const char *file_name)
 {
     // Behind a link, messages name the file really read.
     std::string real_name = file_behind(file_name);
-    file_name = real_name.c_str();
     free_map(map);
     MapReader r;
+    r.backup_beside = name_to_write_beside(file_name, real_name);
+    file_name = real_name.c_str();
     r.file_name = file_name;
     int read_error = read_tokens(r.tokens, file_name);
     if (read_error)

@@ -475,9 +475,11 @@ TEST_F(LevelSavingTest, LevelBehindALinkIsNamedByItsTargetAndADanglingLinkStaysA
         std::string message;
     } cases[] = {
         {"shared/new.txt", ""},
-        {"gone/level.txt", "The level could not be saved to " + path("gone/level.txt") +
-                               " (No such file or directory). It was written to " + path("tmp") +
-                               "/level.txt.recovered instead."},
+        {"gone/level.txt", file + " is a link to " + path("gone/level.txt") +
+                               ", and where that lies could not be found out (No such file or "
+                               "directory). The editor writes only inside the level's folder, so "
+                               "it wrote nothing there. The level was written to " +
+                               file + ".recovered instead."},
     };
     for (const Case &c : cases) {
         std::filesystem::remove(file);
