@@ -139,7 +139,7 @@ diff -r "$installed_demo" "$WORK/data/tarrow/levels/demo" > /dev/null ||
     fail "the copy left more than the demo level behind: $(ls -A "$WORK/data/tarrow/levels")"
 # A stale half copy under the launcher's own process id is not the player's
 # demo level: the copy is the installed level, whole and nothing else.
-diff -r "$installed_demo" "$WORK/stale/tarrow/levels/demo" ||
+diff -rq "$installed_demo" "$WORK/stale/tarrow/levels/demo" ||
     fail "a stale half copy became the player's demo level"
 # Backslashes in XDG_DATA_HOME are part of its name.
 diff -r "$installed_demo" "$WORK/back\cslash/tarrow/levels/demo" > /dev/null ||
@@ -153,8 +153,9 @@ diff -r "$installed_demo" "$WORK/back\cslash/tarrow/levels/demo" > /dev/null ||
 # Each row starts a launcher in the X server from $WORK/start, with the
 # settings and level folder given, and expects the program to run in the
 # folder given, the one the launcher checked.
-mkdir -p "$WORK/start/mylevel" "$WORK/start/lvl" "$WORK/decoy/mylevel" "$WORK/deep/inner" "$WORK/deep/lvl"
-for folder in start/mylevel start/lvl decoy/mylevel deep/lvl; do
+mkdir -p "$WORK/start/mylevel" "$WORK/start/lvl" "$WORK/start/-" "$WORK/decoy/mylevel" \
+    "$WORK/deep/inner" "$WORK/deep/lvl"
+for folder in start/mylevel start/lvl start/- decoy/mylevel deep/lvl; do
     cp "$SOURCE_DIR"/levels/demo/* "$WORK/$folder/"
 done
 ln -s "$WORK/deep/inner" "$WORK/start/link"
@@ -177,6 +178,7 @@ done << EOF
 tarrow     | CDPATH=$WORK/decoy | mylevel     | $WORK/start/mylevel
 plotwright | CDPATH=$WORK/decoy | mylevel     | $WORK/start/mylevel
 tarrow     |                    | link/../lvl | $WORK/deep/lvl
+tarrow     | OLDPWD=$WORK/decoy/mylevel | -   | $WORK/start/-
 EOF
 
 check_player_session "$prefix"
