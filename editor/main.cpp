@@ -13,6 +13,7 @@
 
 #include "desktop.h"
 #include "editor.h"
+#include "safe_path.h"
 
 const char *const level_file = "map.txt";
 const int window_width = 800;
@@ -54,6 +55,7 @@ static bool start_up()
 
 int main()
 {
+    keep_absolute_path_entries();
     if (!start_up())
         return 1;
     load_map(level, level_file);

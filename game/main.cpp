@@ -18,6 +18,7 @@
 #include "frame.h"
 #include "game.h"
 #include "layer_index.h"
+#include "safe_path.h"
 
 const int window_width = 800;
 const int window_height = 600;
@@ -91,6 +92,7 @@ static void shut_down()
 
 int main()
 {
+    keep_absolute_path_entries();
     if (start_up() != 0) {
         allegro_exit();
         return 1;

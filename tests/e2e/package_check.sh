@@ -1,11 +1,12 @@
 # package_check.sh PACKAGE.deb: the Debian package, checked the way a
 # player's system meets it. lintian finds no error; the package is named
-# tarrow with the source tree's version and library dependencies computed
-# from the programs; dpkg installs it into a scratch root, where it holds
-# every file, valid menu entries and manual pages that list the README's
-# controls; a player with an empty HOME plays and edits their own copy of
-# the demo level with the installed launchers in a real X server; and dpkg
-# removes the package again, leaving the player's copy as it was.
+# tarrow with the source tree's version, library dependencies computed
+# from the programs and a dependency on x11-utils for the message boxes;
+# dpkg installs it into a scratch root, where it holds every file, valid
+# menu entries and manual pages that list the README's controls; a player
+# with an empty HOME plays and edits their own copy of the demo level with
+# the installed launchers in a real X server; and dpkg removes the package
+# again, leaving the player's copy as it was.
 #
 # Run by ./run test package and ./run test all, not by ctest: it needs the
 # package built first and Debian's packaging tools.
@@ -20,6 +21,9 @@ version=$(sed -n 's/^project(tarrow VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMa
     fail "the package's version $(dpkg-deb -f "$package" Version) is not the source tree's $version"
 dpkg-deb -f "$package" Depends | grep -q 'liballegro4.4' ||
     fail "the package does not depend on Allegro: $(dpkg-deb -f "$package" Depends)"
+# xmessage shows every message box and the launchers' errors.
+dpkg-deb -f "$package" Depends | grep -qE '(^|, )x11-utils($|[ ,])' ||
+    fail "the package does not depend on x11-utils, which holds xmessage: $(dpkg-deb -f "$package" Depends)"
 lintian "$package" > "$WORK/lintian.log" 2>&1
 ! grep '^E:' "$WORK/lintian.log" || fail "lintian found errors"
 
