@@ -13,6 +13,7 @@
 
 #include "desktop.h"
 #include "editor.h"
+#include "options.h"
 
 const char *const level_file = "map.txt";
 const int window_width = 800;
@@ -52,8 +53,12 @@ static bool start_up()
     return true;
 }
 
-int main()
+int main(int argc, char *argv[])
 {
+    EditorOptions options;
+    int status = read_editor_options(argc, argv, options);
+    if (status >= 0)
+        return status;
     if (!start_up())
         return 1;
     load_map(level, level_file);

@@ -18,6 +18,8 @@
 #include "frame.h"
 #include "game.h"
 #include "layer_index.h"
+#include "level_check.h"
+#include "options.h"
 
 const int window_width = 800;
 const int window_height = 600;
@@ -89,8 +91,15 @@ static void shut_down()
     allegro_exit();
 }
 
-int main()
+int main(int argc, char *argv[])
 {
+    GameOptions options;
+    int status;
+    OptionsOutcome outcome = read_game_options(argc, argv, options, status);
+    if (outcome == OptionsOutcome::exit)
+        return status;
+    if (outcome == OptionsOutcome::check)
+        return check_level(options.check_folder);
     if (start_up() != 0) {
         allegro_exit();
         return 1;

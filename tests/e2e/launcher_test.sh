@@ -60,15 +60,18 @@ while IFS='|' read -r user command status stream expected; do
             ;;
     esac
 done << EOF
-root   | tarrow --help                  | 0 | out-first | Usage: tarrow [LEVEL-FOLDER]
-root   | plotwright --help              | 0 | out-first | Usage: plotwright [LEVEL-FOLDER]
+root   | tarrow --help                  | 0 | out-first | Usage: tarrow [OPTION]... [LEVEL-FOLDER]
+root   | plotwright --help              | 0 | out-first | Usage: plotwright [OPTION]... [LEVEL-FOLDER]
 root   | tarrow --version               | 0 | out       | tarrow $version
 root   | plotwright --version           | 0 | out       | plotwright $version
 root   | tarrow $WORK/nowhere           | 1 | err       | tarrow: there is no level folder $WORK/nowhere
 root   | plotwright $WORK/nowhere       | 1 | err       | plotwright: there is no level folder $WORK/nowhere
 nobody | plotwright $WORK/read-only     | 1 | err       | plotwright: cannot save in $WORK/read-only: the folder is not writable
 nobody | tarrow $WORK/read-only         | 1 | err       | tarrow: cannot start Allegro
-root   | tarrow --fullscreen            | 2 | err       | tarrow: unknown option --fullscreen
+root   | tarrow --fullscreen $WORK/read-only | 2 | err   | tarrow: unknown option --fullscreen
+root   | plotwright --check $WORK/read-only | 2 | err   | plotwright: unknown option --check
+root   | tarrow --check $WORK/read-only | 0 | out       |
+root   | tarrow --scale 2 --fps 60 $WORK/read-only | 1 | err | tarrow: cannot start Allegro
 root   | plotwright a b                 | 2 | err       | plotwright: takes one level folder at most
 root   | -u HOME -u XDG_DATA_HOME tarrow | 1 | err      | tarrow: neither XDG_DATA_HOME nor HOME is set
 root   | XDG_DATA_HOME=$WORK/data plotwright | 1 | err  | plotwright: cannot start the Allegro library
