@@ -20,11 +20,12 @@
 #include "layer_index.h"
 #include "level_check.h"
 #include "options.h"
+#include "pause.h"
+#include "play_keys.h"
 
 const int window_width = 800;
 const int window_height = 600;
 const int fallback_colour_depth = 32;  // when the desktop's depth is unknown
-const double first_dt = 0.0001;
 
 static int fail_start(const char *what, const char *reason)
 {
@@ -74,8 +75,7 @@ static void run_pass()
     start_pass_timing(read_counter());
     release_keys_if_keyboard_lost();
     float step = world_step(dt.load(std::memory_order_relaxed));
-    update_pass(level, step);
-    draw_pass(level, buffer, camera_x, camera_y, step);
+    play_or_hold(level, buffer, step);
     draw_frame_rate(buffer, fps.load(std::memory_order_relaxed));
     blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     clear_bitmap(buffer);
@@ -84,6 +84,7 @@ static void run_pass()
 
 static void shut_down()
 {
+    end_pause();
     unindex_map(level);
     free_map(level);
     destroy_bitmap(buffer);
@@ -104,8 +105,10 @@ int main(int argc, char *argv[])
         allegro_exit();
         return 1;
     }
-    while (!key[KEY_ESC] && !exit_requested())
+    while (!key[KEY_ESC] && !exit_requested()) {
+        handle_play_keys();
         run_pass();
+    }
     shut_down();
     return 0;
 }
