@@ -5,7 +5,8 @@
 // previous pass, cut to a tenth of a second after a stall. Escape is tested
 // before the first pass and after each pass, so a pass that has begun always
 // presents; the close button and SIGTERM, SIGINT and SIGHUP count there as
-// Escape.
+// Escape. Beside that: --fps N sleeps the loop down to N passes a second,
+// and between passes R restarts the level and P pauses it.
 //
 // A start-up step that fails ends the program with one line on standard
 // error and status 1; nothing is drawn into a screen that is not there.
@@ -16,6 +17,7 @@
 #include "clock.h"
 #include "desktop.h"
 #include "frame.h"
+#include "frame_cap.h"
 #include "game.h"
 #include "layer_index.h"
 #include "level_check.h"
@@ -70,7 +72,8 @@ static int start_up()
     return 0;
 }
 
-static void run_pass()
+// A cap of 0 leaves the loop uncapped.
+static void run_pass(int fps_cap)
 {
     start_pass_timing(read_counter());
     release_keys_if_keyboard_lost();
@@ -79,6 +82,8 @@ static void run_pass()
     draw_frame_rate(buffer, fps.load(std::memory_order_relaxed));
     blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     clear_bitmap(buffer);
+    if (fps_cap)
+        hold_to_frame_cap(frame_start, fps_cap);
     end_pass_timing(read_counter());
 }
 
@@ -107,7 +112,7 @@ int main(int argc, char *argv[])
     }
     while (!key[KEY_ESC] && !exit_requested()) {
         handle_play_keys();
-        run_pass();
+        run_pass(options.fps_cap);
     }
     shut_down();
     return 0;

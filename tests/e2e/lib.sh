@@ -176,3 +176,9 @@ e2e_memory_flat() {
             exit (last_rss > first_rss + slack || last_data > first_data + slack) ? 1 : 0
         }' "$1"
 }
+
+# Prints the processor time (user and system) process $1 has used so far,
+# in clock ticks (getconf CLK_TCK a second).
+e2e_cpu_ticks() {
+    sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+}
