@@ -24,6 +24,7 @@
 #include "options.h"
 #include "pause.h"
 #include "play_keys.h"
+#include "window_scale.h"
 
 const int window_width = 800;
 const int window_height = 600;
@@ -41,7 +42,7 @@ static const char *allegro_reason()
     return allegro_error[0] ? allegro_error : "no reason given";
 }
 
-static int start_up()
+static int start_up(int scale)
 {
     if (allegro_init() != 0)
         return fail_start("cannot start Allegro",
@@ -53,14 +54,16 @@ static int start_up()
         return fail_start("cannot start the timer", allegro_reason());
     int depth = desktop_color_depth();
     set_color_depth(depth != 0 ? depth : fallback_colour_depth);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width, window_height, 0, 0) != 0)
+    window_scale = fitting_scale(scale, window_width, window_height);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width * window_scale,
+                     window_height * window_scale, 0, 0) != 0)
         return fail_start("cannot open the 800x600 window", allegro_reason());
     set_color_conversion(COLORCONV_TOTAL);
     install_exit_requests();
     watch_keyboard_focus();
     if (install_int_ex(fps_tick, SECS_TO_TIMER(1)) != 0)
         return fail_start("cannot start the frame-rate timer", allegro_reason());
-    buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    buffer = create_bitmap(view_width(), view_height());
     if (!buffer)
         return fail_start("cannot create the back buffer", "not enough memory");
     clear_bitmap(buffer);
@@ -80,7 +83,7 @@ static void run_pass(int fps_cap)
     float step = world_step(dt.load(std::memory_order_relaxed));
     play_or_hold(level, buffer, step);
     draw_frame_rate(buffer, fps.load(std::memory_order_relaxed));
-    blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    present(buffer);
     clear_bitmap(buffer);
     if (fps_cap)
         hold_to_frame_cap(frame_start, fps_cap);
@@ -106,7 +109,7 @@ int main(int argc, char *argv[])
         return status;
     if (outcome == OptionsOutcome::check)
         return check_level(options.check_folder);
-    if (start_up() != 0) {
+    if (start_up(options.scale) != 0) {
         allegro_exit();
         return 1;
     }
