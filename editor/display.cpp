@@ -11,6 +11,7 @@
 
 #include "editor.h"
 #include "fields.h"
+#include "window_scale.h"
 
 // Panel values end just left of this column; the marker's cells line up with it.
 const int value_right = 200;
@@ -72,7 +73,7 @@ void draw_origin_overlay()
 {
     const int origin_radius = 5;
     circlefill(buffer, -scroll_x, -scroll_y, origin_radius, white());
-    line(buffer, -scroll_x, -scroll_y, mouse_x, mouse_y, white());
+    line(buffer, -scroll_x, -scroll_y, pointer_x(), pointer_y(), white());
 }
 
 // The selected tile shows its active frame, every other tile its frame 0.
@@ -158,14 +159,14 @@ void draw_text()
         if (edit_mode != 0)
             draw_edit_marker(field_of_mode(edit_mode));
     }
-    textprintf_right_ex(buffer, font, SCREEN_W, 0, white(), -1, "Mouse position: (%d;%d)",
-                        mouse_x + scroll_x, mouse_y + scroll_y);
+    textprintf_right_ex(buffer, font, view_width(), 0, white(), -1, "Mouse position: (%d;%d)",
+                        pointer_x() + scroll_x, pointer_y() + scroll_y);
 }
 
 // Shows the frame, then starts the next one from black.
 void present_frame()
 {
-    blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    present(buffer);
     clear_bitmap(buffer);
     vsync();
 }

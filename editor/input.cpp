@@ -10,6 +10,7 @@
 #include <allegro.h>
 
 #include "editor.h"
+#include "window_scale.h"
 
 const int left_button = 1;
 const int right_button = 2;
@@ -26,8 +27,8 @@ static bool under_pointer(const Tile &tile)
 {
     int64_t left = int64_t(tile.x) - scroll_x;
     int64_t top = int64_t(tile.y) - scroll_y;
-    return left < mouse_x && mouse_x < left + tile.sizex[0] && top < mouse_y &&
-           mouse_y < top + tile.sizey[0];
+    int x = pointer_x(), y = pointer_y();
+    return left < x && x < left + tile.sizex[0] && top < y && y < top + tile.sizey[0];
 }
 
 // Left Ctrl, and not the right one: Allegro's X11 keyboard reports the left
@@ -80,8 +81,8 @@ static void left_button_action()
     if (hit >= 0) {
         layer.tiles[hit].type++;
     } else {
-        int32_t world_x = mouse_x + scroll_x;
-        int32_t world_y = mouse_y + scroll_y;
+        int32_t world_x = pointer_x() + scroll_x;
+        int32_t world_y = pointer_y() + scroll_y;
         selected_tile = layer.tile_count;
         add(layer, new_block(world_x, world_y));
         fit_selection_to_layer();

@@ -13,7 +13,9 @@
 
 #include "desktop.h"
 #include "editor.h"
+#include "options.h"
 #include "safe_path.h"
+#include "window_scale.h"
 
 const char *const level_file = "map.txt";
 const int window_width = 800;
@@ -30,7 +32,7 @@ static bool give_up(const char *what, const char *likely_reason)
 
 // The library, the input drivers, a 32-bit 800x600 window and a cleared back
 // buffer; false when one of them could not be had.
-static bool start_up()
+static bool start_up(int scale)
 {
     if (allegro_init() != 0)
         return give_up("cannot start the Allegro library",
@@ -42,9 +44,11 @@ static bool start_up()
     if (install_timer() != 0)
         return give_up("cannot install the timer", "no reason given");
     set_color_depth(32);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width, window_height, 0, 0) != 0)
+    window_scale = fitting_scale(scale, window_width, window_height);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width * window_scale,
+                     window_height * window_scale, 0, 0) != 0)
         return give_up("cannot open the 800x600 window", "no reason given");
-    buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    buffer = create_bitmap(view_width(), view_height());
     if (!buffer)
         return give_up("cannot create the back buffer", "out of memory");
     clear_bitmap(buffer);
@@ -53,10 +57,14 @@ static bool start_up()
     return true;
 }
 
-int main()
+int main(int argc, char *argv[])
 {
     keep_absolute_path_entries();
-    if (!start_up())
+    EditorOptions options;
+    int status = read_editor_options(argc, argv, options);
+    if (status >= 0)
+        return status;
+    if (!start_up(options.scale))
         return 1;
     load_map(level, level_file);
     show_mouse(screen);

@@ -13,6 +13,7 @@
 #include "frame.h"
 #include "game.h"
 #include "layer_index.h"
+#include "window_scale.h"
 #ifdef TARROW_FRAME_TIMES
 #include "frame_time_log.h"  // in measuring/, on the measuring build's include path only
 #endif
@@ -24,7 +25,7 @@ bool in_view(const Entity &e, int camera_x, int camera_y)
     // The tests that need no frame size come first: most of a large level
     // fails them without its frame arrays being read.
     double x = e.x, y = e.y;
-    if (!(x - camera_x < SCREEN_W && y - camera_y < SCREEN_H))
+    if (!(x - camera_x < view_width() && y - camera_y < view_height()))
         return false;
     double w = e.sizex[e.current_frame], h = e.sizey[e.current_frame];
     return x + w > camera_x && y + h > camera_y;
@@ -61,8 +62,8 @@ void draw_pass(Map &map, BITMAP *dest, int camera_x, int camera_y, float dt)
     for (int i = layer_count - 1; i >= 0; i--) {
         Layer &layer = map.layers[i];
         if (layer.index && find_in_rectangle(*layer.index, camera_x, camera_y,
-                                             double(camera_x) + SCREEN_W,
-                                             double(camera_y) + SCREEN_H)) {
+                                             double(camera_x) + view_width(),
+                                             double(camera_y) + view_height())) {
             for (int32_t j : layer.index->found)
                 draw_if_in_view(map, layer.entities[j], dest, camera_x, camera_y, dt);
             continue;

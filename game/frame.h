@@ -8,7 +8,7 @@
 
 struct BITMAP;
 
-// Whether the entity's box reaches into the SCREEN_W x SCREEN_H view.
+// Whether the entity's box reaches into the view (the back buffer's size).
 bool in_view(const Entity &e, int camera_x, int camera_y);
 // Every entity's behaviour, layers 0 to 4, each with its own layer. A
 // layer with an index keeps it up to date as its movers move.

@@ -28,7 +28,11 @@ struct PlayerControls {
     PlayerControls(int32_t value, const KeyBindings &bindings) : value(value), bindings(bindings) {}
 };
 
-extern Map level;                       // the level, filled once at start-up
+const int32_t camera_start_x = -100;  // the camera at start and after a restart
+const int32_t camera_start_y = -100;
+const double first_dt = 0.0001;       // the first pass's step, and a restart's
+
+extern Map level;                       // the level, filled at start-up and by R
 extern PlayerControls player_controls;  // the player's keys, set at start-up
 extern std::atomic<double> dt;          // duration of the previous pass, seconds
 extern std::atomic<float> fps;          // frames per second, written by fps_tick

@@ -5,7 +5,8 @@
 // previous pass, cut to a tenth of a second after a stall. Escape is tested
 // before the first pass and after each pass, so a pass that has begun always
 // presents; the close button and SIGTERM, SIGINT and SIGHUP count there as
-// Escape.
+// Escape. Beside that: --fps N sleeps the loop down to N passes a second,
+// and between passes R restarts the level and P pauses it.
 //
 // A start-up step that fails ends the program with one line on standard
 // error and status 1; nothing is drawn into a screen that is not there.
@@ -16,14 +17,19 @@
 #include "clock.h"
 #include "desktop.h"
 #include "frame.h"
+#include "frame_cap.h"
 #include "game.h"
 #include "layer_index.h"
+#include "level_check.h"
+#include "options.h"
+#include "pause.h"
+#include "play_keys.h"
 #include "safe_path.h"
+#include "window_scale.h"
 
 const int window_width = 800;
 const int window_height = 600;
 const int fallback_colour_depth = 32;  // when the desktop's depth is unknown
-const double first_dt = 0.0001;
 
 static int fail_start(const char *what, const char *reason)
 {
@@ -37,7 +43,7 @@ static const char *allegro_reason()
     return allegro_error[0] ? allegro_error : "no reason given";
 }
 
-static int start_up()
+static int start_up(int scale)
 {
     if (allegro_init() != 0)
         return fail_start("cannot start Allegro",
@@ -49,14 +55,16 @@ static int start_up()
         return fail_start("cannot start the timer", allegro_reason());
     int depth = desktop_color_depth();
     set_color_depth(depth != 0 ? depth : fallback_colour_depth);
-    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width, window_height, 0, 0) != 0)
+    window_scale = fitting_scale(scale, window_width, window_height);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width * window_scale,
+                     window_height * window_scale, 0, 0) != 0)
         return fail_start("cannot open the 800x600 window", allegro_reason());
     set_color_conversion(COLORCONV_TOTAL);
     install_exit_requests();
     watch_keyboard_focus();
     if (install_int_ex(fps_tick, SECS_TO_TIMER(1)) != 0)
         return fail_start("cannot start the frame-rate timer", allegro_reason());
-    buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    buffer = create_bitmap(view_width(), view_height());
     if (!buffer)
         return fail_start("cannot create the back buffer", "not enough memory");
     clear_bitmap(buffer);
@@ -68,21 +76,24 @@ static int start_up()
     return 0;
 }
 
-static void run_pass()
+// A cap of 0 leaves the loop uncapped.
+static void run_pass(int fps_cap)
 {
     start_pass_timing(read_counter());
     release_keys_if_keyboard_lost();
     float step = world_step(dt.load(std::memory_order_relaxed));
-    update_pass(level, step);
-    draw_pass(level, buffer, camera_x, camera_y, step);
+    play_or_hold(level, buffer, step);
     draw_frame_rate(buffer, fps.load(std::memory_order_relaxed));
-    blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    present(buffer);
     clear_bitmap(buffer);
+    if (fps_cap)
+        hold_to_frame_cap(frame_start, fps_cap);
     end_pass_timing(read_counter());
 }
 
 static void shut_down()
 {
+    end_pause();
     unindex_map(level);
     free_map(level);
     destroy_bitmap(buffer);
@@ -90,15 +101,24 @@ static void shut_down()
     allegro_exit();
 }
 
-int main()
+int main(int argc, char *argv[])
 {
     keep_absolute_path_entries();
-    if (start_up() != 0) {
+    GameOptions options;
+    int status;
+    OptionsOutcome outcome = read_game_options(argc, argv, options, status);
+    if (outcome == OptionsOutcome::exit)
+        return status;
+    if (outcome == OptionsOutcome::check)
+        return check_level(options.check_folder);
+    if (start_up(options.scale) != 0) {
         allegro_exit();
         return 1;
     }
-    while (!key[KEY_ESC] && !exit_requested())
-        run_pass();
+    while (!key[KEY_ESC] && !exit_requested()) {
+        handle_play_keys();
+        run_pass(options.fps_cap);
+    }
     shut_down();
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "collision.h"
 #include "game.h"
 #include "layer_index.h"
+#include "window_scale.h"
 
 namespace {
 
@@ -90,8 +91,8 @@ int32_t camera_following(int32_t camera, double position, int extent)
 // Keeps the player's top-left corner within the middle half of the screen.
 void follow_with_camera(const Entity &p)
 {
-    camera_x = camera_following(camera_x, p.x, SCREEN_W);
-    camera_y = camera_following(camera_y, p.y, SCREEN_H);
+    camera_x = camera_following(camera_x, p.x, view_width());
+    camera_y = camera_following(camera_y, p.y, view_height());
 }
 
 }  // namespace

@@ -10,5 +10,5 @@ BITMAP *buffer = nullptr;
 double counter_frequency = 0;
 int64_t frame_start = 0;
 int64_t frame_end = 0;
-int32_t camera_x = -100;
-int32_t camera_y = -100;
+int32_t camera_x = camera_start_x;
+int32_t camera_y = camera_start_y;

@@ -14,6 +14,8 @@ installed_files() {
             echo "share/icons/hicolor/${size}x$size/apps/$program.png"
         done
     done
+    echo share/metainfo/invalid.tarrow.Tarrow.metainfo.xml
+    echo share/metainfo/invalid.tarrow.Plotwright.metainfo.xml
     echo share/games/tarrow/levels/demo/map.txt
     echo share/games/tarrow/levels/demo/tileset.bmp
     echo share/doc/tarrow/copyright

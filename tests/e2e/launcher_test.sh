@@ -104,8 +104,8 @@ while IFS='|' read -r user command status stream expected; do
             ;;
     esac
 done << EOF
-root   | tarrow --help                  | 0 | out-first | Usage: tarrow [LEVEL-FOLDER]
-root   | plotwright --help              | 0 | out-first | Usage: plotwright [LEVEL-FOLDER]
+root   | tarrow --help                  | 0 | out-first | Usage: tarrow [OPTION]... [LEVEL-FOLDER]
+root   | plotwright --help              | 0 | out-first | Usage: plotwright [OPTION]... [LEVEL-FOLDER]
 root   | tarrow --version               | 0 | out       | tarrow $version
 root   | plotwright --version           | 0 | out       | plotwright $version
 root   | tarrow $WORK/nowhere           | 1 | err       | tarrow: there is no level folder $WORK/nowhere
@@ -115,13 +115,16 @@ nobody | plotwright $WORK/writable-map  | 1 | err       | plotwright: cannot sta
 nobody | tarrow $WORK/closed            | 1 | err       | tarrow: cannot enter the level folder $WORK/closed: permission denied
 root   | tarrow $WORK/read-only/map.txt | 1 | err       | tarrow: $WORK/read-only/map.txt is not a folder
 root   | plotwright ''                  | 2 | err       | plotwright: an empty argument names no level folder
-root   | tarrow $WORK/read-only --help  | 0 | out-first | Usage: tarrow [LEVEL-FOLDER]
+root   | tarrow $WORK/read-only --help  | 0 | out-first | Usage: tarrow [OPTION]... [LEVEL-FOLDER]
 root   | tarrow $WORK/read-only --bad   | 2 | err       | tarrow: unknown option --bad
 root   | -C $WORK tarrow -- -dash       | 1 | err       | tarrow: cannot start Allegro
 root   | tarrow -- --help               | 1 | err       | tarrow: there is no level folder --help
 root   | plotwright a -- b              | 2 | err       | plotwright: takes one level folder at most
 nobody | tarrow $WORK/read-only         | 1 | err       | tarrow: cannot start Allegro
-root   | tarrow --fullscreen            | 2 | err       | tarrow: unknown option --fullscreen
+root   | tarrow --fullscreen $WORK/read-only | 2 | err   | tarrow: unknown option --fullscreen
+root   | plotwright --check $WORK/read-only | 2 | err   | plotwright: unknown option --check
+root   | tarrow --check $WORK/read-only | 0 | out       |
+root   | tarrow --scale 2 --fps 60 $WORK/read-only | 1 | err | tarrow: cannot start Allegro
 root   | plotwright a b                 | 2 | err       | plotwright: takes one level folder at most
 root   | -u HOME -u XDG_DATA_HOME tarrow | 1 | err      | tarrow: neither XDG_DATA_HOME nor HOME is set to an absolute path
 root   | -C $WORK/cwd -u XDG_DATA_HOME HOME=home tarrow | 1 | err | tarrow: neither XDG_DATA_HOME nor HOME is set to an absolute path

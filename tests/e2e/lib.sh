@@ -8,6 +8,7 @@
 set -u
 
 E2E_DEADLINE=${E2E_DEADLINE:-15}
+E2E_SCREEN=${E2E_SCREEN:-1024x768x24}  # the X server's screen, WIDTHxHEIGHTxDEPTH
 
 # Starts Xvfb on a free display, makes $WORK with an xmessage stand-in that
 # appends every message box text to $WORK/messages.log and answers OK.
@@ -24,7 +25,7 @@ EOF
     : > "$WORK/messages.log"
 
     exec 9> "$WORK/display"
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
+    Xvfb -displayfd 9 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 9>&-
     local end=$((SECONDS + E2E_DEADLINE))
@@ -74,6 +75,12 @@ fail() {
 # Starts a program (path in $1) in $WORK/level with the xmessage stand-in first in PATH.
 e2e_launch() {
     (cd "$WORK/level" && PATH="$WORK/shim:$PATH" exec "$1") > "$WORK/app.out" 2>&1 &
+    APP_PID=$!
+}
+
+# Starts a program (path in $1) like e2e_launch, with the arguments after it.
+e2e_launch_with() {
+    (cd "$WORK/level" && PATH="$WORK/shim:$PATH" exec "$@") > "$WORK/app.out" 2>&1 &
     APP_PID=$!
 }
 
@@ -175,4 +182,10 @@ e2e_memory_flat() {
                 n, first_rss, last_rss, first_data, last_data, slack
             exit (last_rss > first_rss + slack || last_data > first_data + slack) ? 1 : 0
         }' "$1"
+}
+
+# Prints the processor time (user and system) process $1 has used so far,
+# in clock ticks (getconf CLK_TCK a second).
+e2e_cpu_ticks() {
+    sed 's/.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
 }

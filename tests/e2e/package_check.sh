@@ -3,10 +3,11 @@
 # tarrow with the source tree's version, library dependencies computed
 # from the programs and a dependency on x11-utils for the message boxes;
 # dpkg installs it into a scratch root, where it holds every file, valid
-# menu entries and manual pages that list the README's controls; a player
-# with an empty HOME plays and edits their own copy of the demo level with
-# the installed launchers in a real X server; and dpkg removes the package
-# again, leaving the player's copy as it was.
+# menu entries and software-centre descriptions, and manual pages that list
+# the README's controls; a player with an empty HOME plays and edits their
+# own copy of the demo level with the installed launchers in a real X
+# server; and dpkg removes the package again, leaving the player's copy as
+# it was.
 #
 # Run by ./run test package and ./run test all, not by ctest: it needs the
 # package built first and Debian's packaging tools.
@@ -45,6 +46,23 @@ for entry in tarrow plotwright; do
 done
 grep -qx 'Categories=Game;ArcadeGame;' "$root/usr/share/applications/tarrow.desktop" ||
     fail "tarrow.desktop is not in the Game and ArcadeGame categories"
+
+# The software centres' descriptions: valid, each launching an installed
+# menu entry, released at the source tree's version, saying which controls
+# the program takes.
+for component in "Tarrow:tarrow:keyboard" "Plotwright:plotwright:keyboard pointing"; do
+    IFS=: read -r name entry controls <<< "$component"
+    metainfo=$root/usr/share/metainfo/invalid.tarrow.$name.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" > "$WORK/appstream.log" 2>&1 ||
+        fail "$metainfo does not validate: $(cat "$WORK/appstream.log")"
+    grep -qF "<launchable type=\"desktop-id\">$entry.desktop</launchable>" "$metainfo" &&
+        [ -f "$root/usr/share/applications/$entry.desktop" ] ||
+        fail "$metainfo does not launch the installed $entry.desktop"
+    grep -qF "<release version=\"$version\"" "$metainfo" || fail "$metainfo is not at version $version"
+    grep -qF '<content_rating type="oars-1.1"' "$metainfo" || fail "$metainfo has no content rating"
+    [ "$(sed -n 's|.*<control>\(.*\)</control>.*|\1|p' "$metainfo" | tr '\n' ' ')" = "$controls " ] ||
+        fail "$metainfo does not name the controls $controls"
+done
 
 # The README's table with header row $1, one "input action" line per row.
 readme_table() {

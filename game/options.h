@@ -1,0 +1,18 @@
+// Tarrow's command line. Every option sits beside the game: with none given
+// the game starts, plays and looks as it always has.
+#pragma once
+
+struct GameOptions {
+    int scale = 1;                     // window pixels per back-buffer pixel, 1 to 4
+    int fps_cap = 0;                   // passes a second at most; 0 runs uncapped
+    bool check = false;                // check the level and exit, with no window
+    const char *check_folder = ".";    // the level folder --check reads
+};
+
+// What main does after reading the command line.
+enum class OptionsOutcome { play, check, exit };
+
+// Reads argv into options. --help and --version print their text and give
+// exit with status 0; a word the game does not know prints one line on
+// standard error and gives exit with status 2.
+OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, int &exit_status);
