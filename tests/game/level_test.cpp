@@ -589,26 +589,34 @@ TEST(LoadMap, LoadsBmpTilesetsWithTheLongerHeadersOfTodaysImageTools)
     }
 }
 
+// The check refuses each of them, and says why on standard error.
 TEST(LoadMap, TilesetThatIsNoPictureLeavesTheLevelWithoutATileset)
 {
     struct Case {
         const char *what;
-        std::string bytes;
+        std::string bytes, reason;
     };
     std::string cut_short = bmp_file(124, 24, 0).substr(0, 100);
     std::string unknown_header = bmp_file(124, 24, 0);
     unknown_header[14] = 100;
     const Case cases[] = {
-        {"text", "no picture here"},
-        {"a V5 header cut short", cut_short},
-        {"a header size no bmp form has", unknown_header},
+        {"text", "no picture here", "it is no bmp picture"},
+        {"a V5 header cut short", cut_short,
+         "its pixels start at byte 138, not between the end of its colour table (138) and the "
+         "end of the file (100)"},
+        {"a header size no bmp form has", unknown_header,
+         "an info header of 100 bytes, which the library does not read"},
     };
     for (const Case &c : cases) {
         MessageRecorder recorder;
         TempFolder folder;
         std::string tileset = folder.write("tiles.bmp", c.bytes);
         LoadedMap loaded;
+        testing::internal::CaptureStderr();
         load_map(loaded.map, folder.write("map.txt", "001 " + tileset + " 0 0 0 0 0").c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tarrow: tileset " + tileset + " not loaded: " + c.reason + "\n")
+            << c.what;
         EXPECT_TRUE(messages.empty()) << c.what;
         EXPECT_EQ(loaded.map.tileset, nullptr) << c.what;
     }
