@@ -181,7 +181,8 @@ bool bmp_is_sane(Source &source)
         height = le16(h + 20);
         bits = le16(h + 24);
         if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
-            return refuse(source, "a depth of " + std::to_string(bits) + " bits, which the library does not read");
+            return refuse(source, "a depth of " + std::to_string(bits) +
+                                      " bits, which the library does not read");
         colours = bits <= 8 ? 1 << bits : 0;
         entry_size = 3;
     } else if (info_size == 40 || info_size == 52 || info_size == 56 || info_size == 108 ||
@@ -394,8 +395,9 @@ bool lbm_is_sane(Source &source)
             bool known = chunky ? planes == 8 && width % 2 == 0
                                 : planes >= 1 && planes <= 8 && width % 16 == 0;
             if (!known || masking == has_mask_plane || compression > 1)
-                return refuse(source, "a picture of " + std::to_string(width) + " pixels a row in " +
-                                          std::to_string(planes) + " planes, masking " +
+                return refuse(source, "a picture of " + std::to_string(width) +
+                                          " pixels a row in " + std::to_string(planes) +
+                                          " planes, masking " +
                                           std::to_string(masking) + " and compression " +
                                           std::to_string(compression) +
                                           ", which the library does not read whole");

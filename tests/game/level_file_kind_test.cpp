@@ -124,7 +124,8 @@ TEST(LevelFileKind, OnlyARegularFileWithinTheSizeBoundIsReadAndNoneIsWaitedFor)
         std::string expected;
     };
     const Case cases[] = {
-        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }, unreadable(file, not_regular)},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+         unreadable(file, not_regular)},
         {"a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", file.c_str()), 0); },
          unreadable(file, not_regular)},
         {"a folder", [&] { ASSERT_EQ(mkdir(file.c_str(), 0700), 0); },

@@ -300,8 +300,8 @@ TEST_F(TilesetFolder, HeaderThatLiesOrOverreachesLoadsNoTileset)
     const std::string too_many = " pixels, outside 1 x 1 to 16384 a side and 16777216 in all";
     struct Case { const char *what, *name; std::string content, reason; };
     const Case cases[] = {
-        {"bmp of 2^30 x 1 pixels at 32 bits in 118 bytes", "tiles.bmp", bmp(1 << 30, 1, 32, 0, zeros),
-         "its header claims 1073741824 x 1" + too_many},
+        {"bmp of 2^30 x 1 pixels at 32 bits in 118 bytes", "tiles.bmp",
+         bmp(1 << 30, 1, 32, 0, zeros), "its header claims 1073741824 x 1" + too_many},
         {"bmp of 32768 x 32768 pixels at 32 bits in 118 bytes", "tiles.bmp",
          bmp(32768, 32768, 32, 0, zeros), "its header claims 32768 x 32768" + too_many},
         {"bmp 16385 pixels wide, whole", "tiles.bmp", bmp(16385, 1, 8),
@@ -326,7 +326,8 @@ TEST_F(TilesetFolder, HeaderThatLiesOrOverreachesLoadsNoTileset)
          "its header claims 32768 x 32768" + too_many},
         {"tga cut one byte short", "tiles.tga", tga(4, 2, 2, 24).substr(0, 18 + 4 * 2 * 3 - 1),
          "its pixels reach past the end of the file"},
-        {"tga packet past the end of its row", "tiles.tga", tga(4, 2, 10, 24, bytes({0x87, 1, 2, 3})),
+        {"tga packet past the end of its row", "tiles.tga",
+         tga(4, 2, 10, 24, bytes({0x87, 1, 2, 3})),
          "a packet of its pixels reaches past the end of its row"},
         {"tga colour map of 1000 colours", "tiles.tga", tga(4, 2, 1, 8, "", 1000),
          "a kind of tga picture the library does not read (type 1, 8 bits, a colour map of 1000 "
