@@ -343,7 +343,7 @@ void load_map(Map &map, const char *file_name)
     if (read_error && read_error != ENOENT) {
         keep_untouched(file_name);
         std::string message = std::string(file_name) + " could not be read (" +
-                              strerror(read_error) +
+                              read_error_text(read_error) +
                               "). The editor starts with an empty level and will not replace "
                               "the file when saving.";
         show_message(message.c_str());

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 struct MapTokens {
@@ -26,10 +27,23 @@ struct MapTokens {
     std::string_view token;         // the last token read, empty at the end
 };
 
+// The largest level file read: 128 MiB, about a million and a half tiles,
+// thousands of times any level made by hand.
+const int64_t max_level_file_size = int64_t(128) << 20;
+
+// Errors of read_tokens besides the system's own numbers, which are above 0.
+// Neither file is read at all.
+const int not_a_regular_file = -1;  // a FIFO, a device or a socket
+const int larger_than_a_level = -2;  // more than max_level_file_size bytes
+
 // Reads the file whole. Returns 0, or the error that kept it from being read
-// whole (a file that cannot be opened, a folder, a failing disk, no memory);
-// the tokens are then those of the bytes read before the error.
+// whole (a file that cannot be opened, a folder, no regular file, one too
+// large, a failing disk, no memory); the tokens are then those of the bytes
+// read before the error. Never waits for a FIFO or a device.
 int read_tokens(MapTokens &tokens, const char *file_name);
+
+// An error of read_tokens in words, for a message.
+std::string read_error_text(int error);
 
 // Reads the next token; false at the end of the input.
 bool next_token(MapTokens &tokens);

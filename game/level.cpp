@@ -11,10 +11,14 @@
 // an array. Arrays are sized for no more than the rest of the file could
 // fill, so a count cannot make the game allocate more than the file holds.
 // A tileset name longer than its field is cut to fit, with a message, and
-// reading goes on.
+// reading goes on. A file that cannot be read whole (a folder, a FIFO, a
+// file larger than any level, a failing disk) is reported with the reason,
+// after the wrong format when nothing was read, and the game plays what was
+// read before the fault.
 #include <allegro.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -331,11 +335,18 @@ void load_map(Map &map, const char *file_name)
     free_map(map);
     Reader reader{MapTokens(), file_name};
     // A file that cannot be read whole plays what was read before the fault.
-    read_tokens(reader.tokens, file_name);
+    int read_error = read_tokens(reader.tokens, file_name);
 
     bool has_header = next_token(reader.tokens);
     if (!has_header || reader.tokens.token != "001")
         show_message("Error! Wrong file format!");
+    // A missing file is only a wrong format.
+    if (read_error && read_error != ENOENT) {
+        std::string text = std::string(file_name) + " could not be read (" +
+                           read_error_text(read_error) + "). The game runs with " +
+                           (reader.tokens.size ? "what was read before." : "an empty level.");
+        show_message(text.c_str());
+    }
 
     // A missing or empty file is a wrong format and nothing more: the level is empty.
     bool reading = has_header && read_tileset_name(reader, map);

@@ -11,7 +11,9 @@
 // separator may be a comma, and the level file always uses a point.
 #include "map_tokens.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -74,23 +76,63 @@ static size_t count_token_starts(const char *p, const char *end, bool &after_sep
     return count;
 }
 
+// Why a file of this kind and size is no level to read, or 0.
+static int refusal_of(const struct stat &about)
+{
+    if (S_ISDIR(about.st_mode))
+        return EISDIR;
+    if (!S_ISREG(about.st_mode))
+        return not_a_regular_file;
+    return about.st_size > max_level_file_size ? larger_than_a_level : 0;
+}
+
+// Opens a level file for reading, never waiting: a FIFO or a device named
+// as the level would hold the open, or the reading, forever. The name is
+// looked at first, so that no device is opened, and the open file again, in
+// case the name was pointed elsewhere in between. Returns the open file, or
+// null with the error in error.
+static FILE *open_level_file(const char *file_name, int &error)
+{
+    struct stat about;
+    error = stat(file_name, &about) != 0 ? errno : refusal_of(about);
+    if (error)
+        return nullptr;
+    int descriptor = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        error = errno;
+        return nullptr;
+    }
+    error = fstat(descriptor, &about) != 0 ? errno : refusal_of(about);
+    FILE *file = error ? nullptr : fdopen(descriptor, "rb");
+    if (!file) {
+        if (!error)
+            error = errno;
+        close(descriptor);
+    }
+    return file;
+}
+
 int read_tokens(MapTokens &tokens, const char *file_name)
 {
     const size_t chunk_size = 1 << 18;
     tokens = MapTokens();
-    FILE *file = fopen(file_name, "rb");
+    int error = 0;
+    FILE *file = open_level_file(file_name, error);
     if (!file)
-        return errno;
-    // The size is only a first guess: the file may change while it is read,
-    // and a folder or a device reports a size that means nothing here.
+        return error;
+    // The size is only a first guess: the file may change while it is read.
     struct stat about;
     size_t capacity = chunk_size;
-    if (fstat(fileno(file), &about) == 0 && S_ISREG(about.st_mode))
+    if (fstat(fileno(file), &about) == 0)
         capacity += static_cast<size_t>(about.st_size);
     tokens.bytes.reset(new (std::nothrow) char[capacity]);
     bool after_separator = true;
-    int error = tokens.bytes ? 0 : ENOMEM;
+    error = tokens.bytes ? 0 : ENOMEM;
     while (!error) {
+        if (tokens.size > static_cast<size_t>(max_level_file_size)) {
+            error = larger_than_a_level;
+            break;
+        }
         if (tokens.size == capacity) {
             std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity * 2]);
             if (!grown) {
@@ -114,6 +156,16 @@ int read_tokens(MapTokens &tokens, const char *file_name)
     tokens.next = tokens.bytes.get();
     tokens.end = tokens.next ? tokens.next + tokens.size : nullptr;
     return error;
+}
+
+std::string read_error_text(int error)
+{
+    if (error == not_a_regular_file)
+        return "it is not a regular file but a FIFO, a device or a socket";
+    if (error == larger_than_a_level)
+        return "it is larger than " + std::to_string(max_level_file_size >> 20) +
+               " MiB, more than any level";
+    return strerror(error);
 }
 
 // Skips the separators before the next token, counting lines; false at the

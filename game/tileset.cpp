@@ -1,15 +1,21 @@
-// The tileset goes through load_bitmap, which picks its reader by the name's
-// extension. Allegro's bmp reader knows only the 40-byte Windows and 12-byte
-// OS/2 info headers, but ImageMagick and GIMP write the V4 (108 bytes) and V5
-// (124 bytes) headers by default. Those begin with the 40-byte header, so a
-// bmp file that Allegro refuses is read again from a copy in memory whose
-// info header is cut back to 40 bytes. A bit-field image keeps its three
-// colour masks right after those 40 bytes, where the short form carries them.
+// The tileset file is read once, checked (tileset_check.h), and the bytes
+// checked are handed to the library's reader for the name's extension from
+// memory, so a file renamed into place after the check is never read. lbm
+// files are the exception: the library has no lbm reader but by name, so an
+// lbm file is opened again by the library after the check.
+// Allegro's bmp reader knows only the 40-byte Windows and 12-byte OS/2 info
+// headers, but ImageMagick and GIMP write the V4 (108 bytes) and V5 (124
+// bytes) headers by default. Those begin with the 40-byte header, so a bmp
+// file that Allegro refuses is read again with its info header cut back to
+// 40 bytes. A bit-field image keeps its three colour masks right after those
+// 40 bytes, where the short form carries them.
 // A name that is not well-formed UTF-8, the library's text encoding, loads
 // nothing: the library would read past its end. The library opens files by
 // the name converted to the encoding of the user's locale (Latin-1 under the
-// C locale), so the checks and the second reading use that name too, and
-// see the file the library reads.
+// C locale), so the check opens that name too, and sees the file the library
+// would read.
+// A tileset that does not load leaves outlines where the pictures would be;
+// one line on standard error says which file and why.
 #include "tileset.h"
 #include "tileset_check.h"
 
@@ -19,7 +25,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <vector>
 
 const size_t file_header_size = 14;
@@ -37,26 +42,6 @@ static void put_u32(std::vector<unsigned char> &bytes, size_t at, uint32_t value
 {
     for (int i = 0; i < 4; i++)
         bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-// False when the file cannot be read whole, also for want of memory.
-static bool read_file_bytes(const char *file_name, std::vector<unsigned char> &bytes)
-{
-    FILE *file = fopen(file_name, "rb");
-    if (!file)
-        return false;
-    unsigned char chunk[65536];
-    size_t n;
-    bool read = true;
-    try {
-        while ((n = fread(chunk, 1, sizeof chunk, file)) > 0)
-            bytes.insert(bytes.end(), chunk, chunk + n);
-    } catch (const std::bad_alloc &) {
-        read = false;
-    }
-    read = read && !ferror(file);
-    fclose(file);
-    return read;
 }
 
 // Cuts a longer info header back to the 40-byte form; false when the bytes
@@ -85,7 +70,7 @@ static bool shorten_info_header(std::vector<unsigned char> &bytes)
     return true;
 }
 
-// A read-only Allegro file over bytes in memory, for load_bmp_pf.
+// A read-only Allegro file over bytes in memory, for the library's readers.
 struct MemoryFile {
     const std::vector<unsigned char> &bytes;
     size_t at = 0;
@@ -160,17 +145,36 @@ static PACKFILE_VTABLE memory_file = {memory_close, memory_getc,  memory_ungetc,
                                       memory_read,  memory_putc,  memory_write,
                                       memory_seek,  memory_eof,   memory_error};
 
-static BITMAP *load_bmp_with_longer_header(const char *file_name)
+using PictureReader = BITMAP *(*)(PACKFILE *, RGB *);
+
+// The picture that reader makes of bytes, read from memory, or none.
+static BITMAP *read_from_memory(PictureReader reader, const std::vector<unsigned char> &bytes)
 {
-    std::vector<unsigned char> bytes;
-    if (!read_file_bytes(file_name, bytes) || !shorten_info_header(bytes))
-        return nullptr;
     MemoryFile source{bytes};
     PACKFILE *packed = pack_fopen_vtable(&memory_file, &source);
     if (!packed)
         return nullptr;
-    BITMAP *loaded = load_bmp_pf(packed, nullptr);
+    BITMAP *loaded = reader(packed, nullptr);
     pack_fclose(packed);
+    return loaded;
+}
+
+// The picture of a tileset that passed the check, or none.
+static BITMAP *read_picture(const char *file_name, CheckedTileset &checked)
+{
+    switch (checked.kind) {
+    case TilesetKind::pcx:
+        return read_from_memory(load_pcx_pf, checked.bytes);
+    case TilesetKind::tga:
+        return read_from_memory(load_tga_pf, checked.bytes);
+    case TilesetKind::lbm:
+        return load_lbm(file_name, nullptr);
+    case TilesetKind::bmp:
+        break;
+    }
+    BITMAP *loaded = read_from_memory(load_bmp_pf, checked.bytes);
+    if (!loaded && shorten_info_header(checked.bytes))
+        loaded = read_from_memory(load_bmp_pf, checked.bytes);
     return loaded;
 }
 
@@ -203,16 +207,22 @@ static bool is_utf8_text(const char *text)
 
 BITMAP *load_tileset(const char *file_name)
 {
-    if (!is_utf8_text(file_name))
+    const char *const program_name = "tarrow";  // differs in each program
+    if (!is_utf8_text(file_name)) {
+        fprintf(stderr, "%s: tileset %s not loaded: its name is not UTF-8 text\n", program_name,
+                file_name);
         return nullptr;
+    }
     // uconvert gives back file_name itself when there is nothing to convert
     char converted[1024];
     const char *name_on_disk =
         uconvert(file_name, U_CURRENT, converted, get_filename_encoding(), sizeof converted);
-    if (!tileset_file_is_sane(name_on_disk))
-        return nullptr;
-    BITMAP *loaded = load_bitmap(file_name, nullptr);
-    if (!loaded && ustricmp(get_extension(file_name), "bmp") == 0)
-        loaded = load_bmp_with_longer_header(name_on_disk);
+    CheckedTileset checked = read_checked_tileset(name_on_disk);
+    BITMAP *loaded = checked.refusal.empty() ? read_picture(file_name, checked) : nullptr;
+    if (!loaded && checked.refusal.empty())
+        checked.refusal = "the library could not read it";
+    if (!loaded)
+        fprintf(stderr, "%s: tileset %s not loaded: %s\n", program_name, file_name,
+                checked.refusal.c_str());
     return loaded;
 }

@@ -6,7 +6,8 @@
 
 struct BITMAP;
 
-// load_bitmap with no palette, which also takes a bmp file whose info header
-// is one of the longer forms today's image tools write. None when the file
-// cannot be loaded.
+// The picture load_bitmap with no palette would give, from a file read once
+// and checked first, which also takes a bmp file whose info header is one of
+// the longer forms today's image tools write. None when the file cannot be
+// loaded, with one line on standard error naming the file and the reason.
 BITMAP *load_tileset(const char *file_name);

@@ -8,7 +8,8 @@
 // - the name holds no '#', with which the library would read a datafile
 //   object or the program file itself, and ends in .bmp, .pcx, .tga or .lbm;
 // - the name leads, through any links, to a regular file of at most
-//   max_file_size bytes, opened without waiting, so a FIFO never blocks;
+//   max_file_size bytes, opened without waiting, so a FIFO never blocks,
+//   and read once: the bytes checked are the bytes the library is given;
 // - the header is well formed for its kind, the picture is between 1 x 1 and
 //   max_side x max_side pixels and has at most max_pixels of them, in a
 //   depth the library reads, with a colour table of at most 256 colours;
@@ -16,7 +17,7 @@
 //   within the picture, row by row, before the file ends.
 // The check follows each format's published layout and refuses what is
 // unusual even where the library would cope, so that what passes is read
-// by the library exactly as it was checked.
+// by the library exactly as it was checked. A refusal says why, in words.
 #include "tileset_check.h"
 
 #include <fcntl.h>
@@ -24,9 +25,11 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -57,37 +60,62 @@ uint32_t be32(const unsigned char *p)
     return uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-// The open file and its size.
+// The file's bytes, where the check reads next, and why it refused them.
 struct Source {
-    FILE *file;
+    const std::vector<unsigned char> &bytes;
     int64_t size;
+    int64_t at = 0;
+    std::string refusal;
 };
+
+// Notes why the bytes are refused; false, for the check to return.
+bool refuse(Source &source, const std::string &why)
+{
+    source.refusal = why;
+    return false;
+}
+
+// The next byte, or EOF at the end of the file.
+int next_byte(Source &source)
+{
+    return source.at < source.size ? source.bytes[source.at++] : EOF;
+}
 
 bool read_at(Source &source, int64_t at, unsigned char *into, int64_t count)
 {
-    return at >= 0 && at + count <= source.size && fseeko(source.file, at, SEEK_SET) == 0 &&
-           fread(into, 1, count, source.file) == static_cast<size_t>(count);
+    if (at < 0 || count < 0 || at + count > source.size)
+        return false;
+    memcpy(into, source.bytes.data() + at, static_cast<size_t>(count));
+    source.at = at + count;
+    return true;
 }
 
 bool seek(Source &source, int64_t at)
 {
-    return at >= 0 && at <= source.size && fseeko(source.file, at, SEEK_SET) == 0;
+    if (at < 0 || at > source.size)
+        return false;
+    source.at = at;
+    return true;
 }
 
 // Steps over count bytes; false when the file ends first.
 bool skip(Source &source, int64_t count)
 {
-    for (int64_t i = 0; i < count; i++) {
-        if (getc(source.file) == EOF)
-            return false;
-    }
+    if (source.size - source.at < count)
+        return false;
+    source.at += count;
     return true;
 }
 
-bool sane_size(int64_t width, int64_t height)
+bool sane_size(Source &source, int64_t width, int64_t height)
 {
-    return width >= 1 && height >= 1 && width <= max_side && height <= max_side &&
-           width * height <= max_pixels;
+    if (width >= 1 && height >= 1 && width <= max_side && height <= max_side &&
+        width * height <= max_pixels)
+        return true;
+    return refuse(source, "its header claims " + std::to_string(width) + " x " +
+                              std::to_string(height) + " pixels, outside 1 x 1 to " +
+                              std::to_string(max_side) + " a side and " +
+                              std::to_string(max_pixels) + " in all");
 }
 
 // The run-length codes of a 4- or 8-bit bmp: every run and every jump stays
@@ -96,15 +124,17 @@ bool sane_size(int64_t width, int64_t height)
 bool bmp_runs_fit(Source &source, int64_t width, int64_t height, int bits)
 {
     const int end_of_row = 0, end_of_picture = 1, jump = 2;
+    const char *const outside = "a run of its pixels reaches past its row or the picture";
+    const char *const cut_short = "its pixels end before their end-of-picture code";
     int64_t x = 0, y = 0;
     for (;;) {
-        int count = getc(source.file);
-        int code = getc(source.file);
+        int count = next_byte(source);
+        int code = next_byte(source);
         if (code == EOF)
-            return false;
+            return refuse(source, cut_short);
         if (count > 0) {
             if (y >= height || x + count > width)
-                return false;
+                return refuse(source, outside);
             x += count;
         } else if (code == end_of_row) {
             x = 0;
@@ -112,22 +142,22 @@ bool bmp_runs_fit(Source &source, int64_t width, int64_t height, int bits)
         } else if (code == end_of_picture) {
             return true;
         } else if (code == jump) {
-            int right = getc(source.file);
-            int up = getc(source.file);
+            int right = next_byte(source);
+            int up = next_byte(source);
             if (up == EOF)
-                return false;
+                return refuse(source, cut_short);
             x += right;
             y += up;
             if (x > width || y >= height)
-                return false;
+                return refuse(source, outside);
         } else {
             // code pixels stored as they are, padded to a whole 16-bit word
             if (y >= height || x + code > width)
-                return false;
+                return refuse(source, outside);
             x += code;
             int64_t bytes = bits == 8 ? code : (code + 1) / 2;
             if (!skip(source, bytes + (bytes & 1)))
-                return false;
+                return refuse(source, cut_short);
         }
     }
 }
@@ -141,7 +171,7 @@ bool bmp_is_sane(Source &source)
     const int64_t header_size = source.size < int64_t(sizeof h) ? source.size : sizeof h;
     if (header_size < file_header_size + 4 || !read_at(source, 0, h, header_size) ||
         h[0] != 'B' || h[1] != 'M')
-        return false;
+        return refuse(source, "it is no bmp picture");
     const uint32_t info_size = le32(h + 14);
     int64_t width, height, colours, entry_size, masks_size = 0;
     int bits;
@@ -151,7 +181,8 @@ bool bmp_is_sane(Source &source)
         height = le16(h + 20);
         bits = le16(h + 24);
         if (bits != 1 && bits != 4 && bits != 8 && bits != 24)
-            return false;
+            return refuse(source, "a depth of " + std::to_string(bits) +
+                                      " bits, which the library does not read");
         colours = bits <= 8 ? 1 << bits : 0;
         entry_size = 3;
     } else if (info_size == 40 || info_size == 52 || info_size == 56 || info_size == 108 ||
@@ -167,25 +198,36 @@ bool bmp_is_sane(Source &source)
                      (compression == runs_of_4 && bits == 4) ||
                      (compression == bit_fields && (bits == 16 || bits == 32));
         if (!known || (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32))
-            return false;
+            return refuse(source, "a depth of " + std::to_string(bits) + " bits with compression " +
+                                      std::to_string(compression) +
+                                      ", which the library does not read");
         uint32_t used = le32(h + 46);
         colours = used != 0 ? used : bits <= 8 ? 1 << bits : 0;
         if (colours > 256)
-            return false;
+            return refuse(source, "a colour table of " + std::to_string(colours) +
+                                      " colours, more than 256");
         entry_size = 4;
         if (info_size == 40 && compression == bit_fields)
             masks_size = 12;  // red, green and blue masks follow the short header
     } else {
-        return false;
+        return refuse(source, "an info header of " + std::to_string(info_size) +
+                                  " bytes, which the library does not read");
     }
     const int64_t table_end = file_header_size + info_size + masks_size + colours * entry_size;
     const int64_t pixels_at = le32(h + 10);
-    if (!sane_size(width, height) || pixels_at < table_end || pixels_at > source.size)
+    if (!sane_size(source, width, height))
         return false;
+    if (pixels_at < table_end || pixels_at > source.size)
+        return refuse(source, "its pixels start at byte " + std::to_string(pixels_at) +
+                                  ", not between the end of its colour table (" +
+                                  std::to_string(table_end) + ") and the end of the file (" +
+                                  std::to_string(source.size) + ")");
     if (compression == 1 || compression == 2)
         return seek(source, pixels_at) && bmp_runs_fit(source, width, height, bits);
     const int64_t row_size = (width * bits + 31) / 32 * 4;
-    return pixels_at + row_size * height <= source.size;
+    if (pixels_at + row_size * height > source.size)
+        return refuse(source, "its pixels reach past the end of the file");
+    return true;
 }
 
 // A pcx picture is always run-length coded, with plane after plane of each
@@ -194,24 +236,28 @@ bool pcx_is_sane(Source &source)
 {
     unsigned char h[128];
     if (!read_at(source, 0, h, sizeof h))
-        return false;
+        return refuse(source, "the file ends inside its header");
     const int manufacturer = 10, run_length = 1;
     const int bits = h[3], planes = h[65];
     const int64_t width = int64_t(le16(h + 8)) - le16(h + 4) + 1;
     const int64_t height = int64_t(le16(h + 10)) - le16(h + 6) + 1;
     const int64_t line_size = le16(h + 66);
     // 256 colours, or 24 bits as three planes; rows padded to at most 4 bytes
-    if (h[0] != manufacturer || h[2] != run_length || bits != 8 || (planes != 1 && planes != 3) ||
-        !sane_size(width, height) || line_size < width || line_size > width + 3)
+    if (h[0] != manufacturer || h[2] != run_length || bits != 8 || (planes != 1 && planes != 3))
+        return refuse(source, "it is no run-length coded pcx picture of 256 colours or 24 bits");
+    if (!sane_size(source, width, height))
         return false;
+    if (line_size < width || line_size > width + 3)
+        return refuse(source, "rows of " + std::to_string(line_size) + " bytes for " +
+                                  std::to_string(width) + " pixels");
     const int run = 0xc0;
     for (int64_t left = line_size * planes * height; left > 0;) {
-        int c = getc(source.file);
+        int c = next_byte(source);
         if (c == EOF)
-            return false;
+            return refuse(source, "the file ends before its last row");
         if (c >= run) {
-            if (getc(source.file) == EOF)
-                return false;
+            if (next_byte(source) == EOF)
+                return refuse(source, "the file ends before its last row");
             left -= c & ~run;
         } else {
             left--;
@@ -224,7 +270,7 @@ bool tga_is_sane(Source &source)
 {
     unsigned char h[18];
     if (!read_at(source, 0, h, sizeof h))
-        return false;
+        return refuse(source, "the file ends inside its header");
     const int id_size = h[0], map_type = h[1], type = h[2], map_entry_bits = h[7], bits = h[16];
     const int64_t map_length = le16(h + 5), width = le16(h + 12), height = le16(h + 14);
     const bool mapped = type == 1 || type == 9, grey = type == 3 || type == 11;
@@ -240,28 +286,36 @@ bool tga_is_sane(Source &source)
         known = map_type == 0 && (bits == 15 || bits == 16 || bits == 24 || bits == 32);
     else
         known = false;
-    if (!known || !sane_size(width, height))
+    if (!known)
+        return refuse(source, "a kind of tga picture the library does not read (type " +
+                                  std::to_string(type) + ", " + std::to_string(bits) +
+                                  " bits, a colour map of " + std::to_string(map_length) +
+                                  " colours)");
+    if (!sane_size(source, width, height))
         return false;
     const int64_t pixel_size = (bits + 7) / 8;
     const int64_t pixels_at =
         sizeof h + id_size + (mapped ? map_length * ((map_entry_bits + 7) / 8) : 0);
+    const char *const cut_short = "its pixels reach past the end of the file";
+    if (!runs && pixels_at + width * height * pixel_size > source.size)
+        return refuse(source, cut_short);
     if (!runs)
-        return pixels_at + width * height * pixel_size <= source.size;
+        return true;
     if (!seek(source, pixels_at))
-        return false;
+        return refuse(source, cut_short);
     // packets of one repeated pixel or of pixels as they are, none past its row's end
     const int repeated = 0x80;
     for (int64_t y = 0; y < height; y++) {
         for (int64_t x = 0; x < width;) {
-            int c = getc(source.file);
+            int c = next_byte(source);
             if (c == EOF)
-                return false;
+                return refuse(source, cut_short);
             int64_t count = (c & ~repeated) + 1;
             if (x + count > width)
-                return false;
+                return refuse(source, "a packet of its pixels reaches past the end of its row");
             x += count;
             if (!skip(source, (c & repeated ? 1 : count) * pixel_size))
-                return false;
+                return refuse(source, cut_short);
         }
     }
     return true;
@@ -272,23 +326,28 @@ bool tga_is_sane(Source &source)
 // no run may go past the end of its row and the body must hold every row.
 bool lbm_body_fits(Source &source, int64_t length, int64_t row_size, int64_t rows, bool packed)
 {
+    const char *const cut_short = "its body ends before its last row";
+    if (!packed && row_size * rows > length)
+        return refuse(source, cut_short);
     if (!packed)
-        return row_size * rows <= length;
+        return true;
     const int no_op = 128;
     int64_t used = 0;
     for (int64_t row = 0; row < rows; row++) {
         for (int64_t x = 0; x < row_size;) {
-            int c = getc(source.file);
-            if (c == EOF || c == no_op)
-                return false;
+            int c = next_byte(source);
+            if (c == EOF)
+                return refuse(source, cut_short);
+            if (c == no_op)
+                return refuse(source, "its body holds an empty run, which the library misreads");
             int64_t count = c < no_op ? c + 1 : 257 - c;
             if (x + count > row_size)
-                return false;
+                return refuse(source, "a run of its pixels reaches past the end of its row");
             x += count;
             int64_t stored = c < no_op ? count : 1;
             used += 1 + stored;
             if (used > length || !skip(source, stored))
-                return false;
+                return refuse(source, cut_short);
         }
     }
     return true;
@@ -297,11 +356,12 @@ bool lbm_body_fits(Source &source, int64_t length, int64_t row_size, int64_t row
 bool lbm_is_sane(Source &source)
 {
     unsigned char form[12];
+    const char *const no_picture = "it is no lbm picture (an IFF form of ILBM or PBM)";
     if (!read_at(source, 0, form, sizeof form) || memcmp(form, "FORM", 4) != 0)
-        return false;
+        return refuse(source, no_picture);
     const bool chunky = memcmp(form + 8, "PBM ", 4) == 0;
     if (!chunky && memcmp(form + 8, "ILBM", 4) != 0)
-        return false;
+        return refuse(source, no_picture);
     bool have_header = false, have_colours = false;
     int64_t width = 0, height = 0, planes = 0;
     bool packed = false;
@@ -309,17 +369,20 @@ bool lbm_is_sane(Source &source)
     for (int64_t at = sizeof form; at + 8 <= source.size;) {
         unsigned char chunk[8];
         if (!read_at(source, at, chunk, sizeof chunk))
-            return false;
+            return refuse(source, "the file ends inside a chunk's header");
         const int64_t length = be32(chunk + 4);
         at += sizeof chunk;
         if (at + length > source.size)
-            return false;
+            return refuse(source, "a chunk reaches past the end of the file");
         if (memcmp(chunk, "BMHD", 4) == 0) {
             // the library reads the rows by the first header, so a second
             // one might describe rows other than those it reads
             unsigned char b[20];
-            if (have_header || length != sizeof b || !read_at(source, at, b, sizeof b))
-                return false;
+            if (have_header)
+                return refuse(source, "a second picture header");
+            if (length != sizeof b || !read_at(source, at, b, sizeof b))
+                return refuse(source, "a picture header of " + std::to_string(length) +
+                                          " bytes, not 20");
             width = be16(b);
             height = be16(b + 2);
             planes = b[8];
@@ -331,26 +394,35 @@ bool lbm_is_sane(Source &source)
             // row's last word into the picture, so the width must fill it
             bool known = chunky ? planes == 8 && width % 2 == 0
                                 : planes >= 1 && planes <= 8 && width % 16 == 0;
-            if (!known || masking == has_mask_plane || compression > 1 || !sane_size(width, height))
+            if (!known || masking == has_mask_plane || compression > 1)
+                return refuse(source, "a picture of " + std::to_string(width) +
+                                          " pixels a row in " + std::to_string(planes) +
+                                          " planes, masking " +
+                                          std::to_string(masking) + " and compression " +
+                                          std::to_string(compression) +
+                                          ", which the library does not read whole");
+            if (!sane_size(source, width, height))
                 return false;
             have_header = true;
         } else if (memcmp(chunk, "CMAP", 4) == 0) {
             if (length > 256 * 3)
-                return false;
+                return refuse(source, "a colour table of " + std::to_string(length / 3) +
+                                          " colours, more than 256");
             have_colours = true;
         } else if (memcmp(chunk, "BODY", 4) == 0) {
             // without a colour table the library reads on past the rows it
             // needs, takes pixels for a chunk's length and spends seconds
             // reading that many bytes past the end of the file
-            if (!have_header || !have_colours || !seek(source, at))
-                return false;
+            if (!have_header || !have_colours)
+                return refuse(source, "its body comes before its picture header or colour table");
+            seek(source, at);
             const int64_t row_size = chunky ? width : width / 8;
             const int64_t rows = chunky ? height : height * planes;
             return lbm_body_fits(source, length, row_size, rows, packed);
         }
         at += length + (length & 1);
     }
-    return false;
+    return refuse(source, "it holds no body");
 }
 
 // Whether the name's extension, after the last '.' of its last part, is
@@ -368,44 +440,96 @@ bool has_extension(const char *file_name, const char *extension)
     return true;
 }
 
+// Why a file of this kind and size is no tileset to read, or "".
+std::string file_refusal(const struct stat &status)
+{
+    if (!S_ISREG(status.st_mode))
+        return "not a regular file";
+    if (status.st_size > max_file_size)
+        return "larger than " + std::to_string(max_file_size >> 20) + " MiB";
+    return "";
+}
+
+// Reads the open file whole, at most max_file_size bytes; "" or why not.
+// The size the file had when it was looked at is only a first guess.
+std::string read_whole(int descriptor, int64_t size_seen, std::vector<unsigned char> &bytes)
+{
+    unsigned char chunk[1 << 16];
+    try {
+        bytes.reserve(static_cast<size_t>(size_seen));
+        for (;;) {
+            ssize_t n = read(descriptor, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return strerror(errno);
+            if (n == 0)
+                return "";
+            bytes.insert(bytes.end(), chunk, chunk + n);
+            if (bytes.size() > static_cast<size_t>(max_file_size))
+                return "larger than " + std::to_string(max_file_size >> 20) + " MiB";
+        }
+    } catch (const std::bad_alloc &) {
+        return "not enough memory to read it";
+    }
+}
+
 }  // namespace
 
-bool tileset_file_is_sane(const char *file_name)
+CheckedTileset read_checked_tileset(const char *file_name)
 {
-    if (strchr(file_name, '#'))
-        return false;
+    CheckedTileset checked;
+    if (strchr(file_name, '#')) {
+        checked.refusal = "its name holds '#', which the library takes for a datafile object";
+        return checked;
+    }
     bool (*check)(Source &) = nullptr;
-    if (has_extension(file_name, "bmp"))
-        check = bmp_is_sane;
-    else if (has_extension(file_name, "pcx"))
-        check = pcx_is_sane;
-    else if (has_extension(file_name, "tga"))
-        check = tga_is_sane;
-    else if (has_extension(file_name, "lbm"))
-        check = lbm_is_sane;
-    if (!check)
-        return false;
+    const struct { const char *extension; TilesetKind kind; bool (*check)(Source &); } kinds[] = {
+        {"bmp", TilesetKind::bmp, bmp_is_sane},
+        {"pcx", TilesetKind::pcx, pcx_is_sane},
+        {"tga", TilesetKind::tga, tga_is_sane},
+        {"lbm", TilesetKind::lbm, lbm_is_sane},
+    };
+    for (const auto &kind : kinds) {
+        if (has_extension(file_name, kind.extension)) {
+            checked.kind = kind.kind;
+            check = kind.check;
+        }
+    }
+    if (!check) {
+        checked.refusal = "its name ends in none of .bmp, .pcx, .tga and .lbm";
+        return checked;
+    }
 
-    // stat first, so that no device is ever opened; the file is checked
+    // stat first, so that no device is ever opened; the file is looked at
     // again once open, in case the name was pointed elsewhere in between
     struct stat status;
-    if (stat(file_name, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
+    if (stat(file_name, &status) != 0) {
+        checked.refusal = strerror(errno);
+        return checked;
+    }
+    checked.refusal = file_refusal(status);
+    if (!checked.refusal.empty())
+        return checked;
     int descriptor = open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > max_file_size) {
-        close(descriptor);
-        return false;
+    if (descriptor < 0) {
+        checked.refusal = strerror(errno);
+        return checked;
     }
-    FILE *file = fdopen(descriptor, "rb");
-    if (!file) {
-        close(descriptor);
-        return false;
+    if (fstat(descriptor, &status) != 0)
+        checked.refusal = strerror(errno);
+    else
+        checked.refusal = file_refusal(status);
+    if (checked.refusal.empty())
+        checked.refusal = read_whole(descriptor, status.st_size, checked.bytes);
+    close(descriptor);
+
+    if (checked.refusal.empty()) {
+        Source source{checked.bytes, static_cast<int64_t>(checked.bytes.size()), 0, ""};
+        if (!check(source))
+            checked.refusal = source.refusal;
     }
-    Source source{file, static_cast<int64_t>(status.st_size)};
-    bool sane = check(source);
-    fclose(file);
-    return sane;
+    if (!checked.refusal.empty())
+        checked.bytes.clear();
+    return checked;
 }

@@ -29,6 +29,11 @@ for case in "${fault_cases[@]}"; do
 map.txt could not be read (Is a directory). The editor starts with an empty level and will not replace the file when saving.
 The level could not be saved to map.txt (it holds data the editor could not read or back up, so it is left as it was). It was written to map.txt.recovered instead."
             [ -d map.txt ] && [ -f map.txt.recovered ] || fail "folder: $(ls -l)" ;;
+        fifo)
+            expect_log "Error! Wrong file format!
+map.txt could not be read (it is not a regular file but a FIFO, a device or a socket). The editor starts with an empty level and will not replace the file when saving.
+The level could not be saved to map.txt (it holds data the editor could not read or back up, so it is left as it was). It was written to map.txt.recovered instead."
+            [ -p map.txt ] && [ -f map.txt.recovered ] || fail "fifo: $(ls -l)" ;;
         long_tileset_name)
             expect_first_message_with "is 10000 characters long, more than the 63 the editor can hold."
             expect_backup ;;
@@ -60,8 +65,9 @@ The level could not be saved to map.txt (it holds data the editor could not read
             cmp -s map.txt "$WORK/original" || fail "$case: the level came back changed" ;;
     esac
 
-    # What was saved is a level of its own: it loads without a message.
-    [ -d map.txt ] && continue
+    # What was saved is a level of its own: it loads without a message. A
+    # folder or a FIFO stays as it was, with nothing saved in it.
+    [ -f map.txt ] || continue
     cp map.txt "$WORK/saved"
     : > "$WORK/messages.log"
     run_until_escape "$PLOTWRIGHT"

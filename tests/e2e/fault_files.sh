@@ -1,8 +1,8 @@
 # The bad level files of the fault end-to-end scripts. Source after lib.sh;
 # fault_file NAME writes case NAME as map.txt (and its tileset) into the
-# current folder. Every case but "folder" names tiles.bmp, which only the
-# tileset cases provide.
-fault_cases=(empty folder wrong_header long_header long_tileset_name cut_short letters
+# current folder. Every case but "folder" and "fifo" names tiles.bmp, which
+# only the tileset cases provide.
+fault_cases=(empty folder fifo wrong_header long_header long_tileset_name cut_short letters
              beyond_32_bits negative_count two_billion frames_0 frames_minus_5 binary
              missing_tileset tileset_not_an_image)
 
@@ -15,6 +15,7 @@ fault_file() {
     case $1 in
         empty) : > map.txt ;;
         folder) mkdir map.txt ;;
+        fifo) mkfifo map.txt ;;
         wrong_header) printf '%s\n' 002 tiles.bmp 1 1 100 200 1 0 0 32 32 0 0 0 0 0 0 0 0 > map.txt ;;
         long_header)
             { repeat_char x 10000; printf '\n%s' tiles.bmp 1 1 100 200 1 0 0 32 32 0 0 0 0 0 0 0 0

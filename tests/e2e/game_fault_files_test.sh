@@ -13,7 +13,13 @@ for case in "${fault_cases[@]}"; do
     : > "$WORK/messages.log"
     run_until_escape "$TARROW"
     case $case in
-        empty | folder | wrong_header | long_header) expect_log "Error! Wrong file format!" ;;
+        empty | wrong_header | long_header) expect_log "Error! Wrong file format!" ;;
+        folder)
+            expect_log "Error! Wrong file format!
+map.txt could not be read (Is a directory). The game runs with an empty level." ;;
+        fifo)
+            expect_log "Error! Wrong file format!
+map.txt could not be read (it is not a regular file but a FIFO, a device or a socket). The game runs with an empty level." ;;
         long_tileset_name)
             expect_log "map.txt, line 2: the tileset name has 10000 characters, more than the 31 the game can hold. It is cut to \"$(repeat_char n 31)\"." ;;
         cut_short) expect_first_message_with "$stop" ;;

@@ -1,7 +1,8 @@
 # Tarrow with a hostile tileset: a 118-byte bmp whose header claims
 # 32768 x 32768 pixels at 32 bits, then a FIFO named as the tileset. Either
-# way the game plays the level without a tileset (the block's frame as a
-# yellow outline), shows no message, and ends with status 0 on Escape. With
+# way the check refuses it and the game says why in one line on standard
+# error, plays the level without a tileset (the block's frame as a yellow
+# outline), shows no message, and ends with status 0 on Escape. With
 # no player the camera stays at (-100, -100): the block at (100, 200) shows
 # at (200, 300).
 source "$E2E_LIB"
@@ -17,8 +18,11 @@ for kind in huge_bmp fifo; do
         huge_bmp)
             { printf 'BM\x76\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\0\x80\0\0\0\x80\0\0\x01\0\x20\0'
               head -c 88 /dev/zero; } > tiles.bmp
-            [ "$(stat -c %s tiles.bmp)" = 118 ] || fail "the crafted bmp is not 118 bytes" ;;
-        fifo) mkfifo tiles.bmp ;;
+            [ "$(stat -c %s tiles.bmp)" = 118 ] || fail "the crafted bmp is not 118 bytes"
+            reason="its header claims 32768 x 32768 pixels, outside 1 x 1 to 16384 a side and 16777216 in all" ;;
+        fifo)
+            mkfifo tiles.bmp
+            reason="not a regular file" ;;
     esac
     e2e_launch "$TARROW"
     e2e_wait_window
@@ -30,6 +34,9 @@ for kind in huge_bmp fifo; do
     [ "$APP_STATUS" -eq 0 ] || fail "$kind: Escape ended the game with status $APP_STATUS"
     expect_pixel "$WORK/$kind.png" 200 300 $yellow "$kind: the block's top-left corner, outlined"
     expect_pixel "$WORK/$kind.png" 231 331 $yellow "$kind: the block's bottom-right corner, outlined"
+    # the check refused the file, and said why in one line
+    [ "$(cat "$WORK/app.out")" = "tarrow: tileset tiles.bmp not loaded: $reason" ] ||
+        fail "$kind: the game did not say why the tileset was refused"
 done
 [ ! -s "$WORK/messages.log" ] || fail "a message was shown"
 echo "ok"

@@ -105,15 +105,26 @@ TEST_F(TilesetTest, BmpWithTheLongerHeadersOfImageToolsIsLoaded)
     }
 }
 
+// The check refuses each of them, and says why on standard error.
 TEST_F(TilesetTest, BmpThatIsNoPictureLeavesNoTileset)
 {
-    std::string broken = bmp_file(124, 24);
-    const std::string cases[] = {broken.substr(0, 60), "BM" + std::string(200, 'x'), "not a bmp"};
-    for (const std::string &bytes : cases) {
+    struct Case { std::string bytes, reason; };
+    const Case cases[] = {
+        {bmp_file(124, 24).substr(0, 60), "its pixels start at byte 138, not between the end of "
+                                          "its colour table (138) and the end of the file (60)"},
+        {"BM" + std::string(200, 'x'),
+         "an info header of 2021161080 bytes, which the library does not read"},
+        {"not a bmp", "it is no bmp picture"},
+    };
+    for (const Case &c : cases) {
         free_map(map);
-        write_file(path("tiles.bmp"), bytes);
+        write_file(path("tiles.bmp"), c.bytes);
+        testing::internal::CaptureStderr();
         load("001\n" + path("tiles.bmp") + "\n0\n0\n0\n0\n0\n");
-        EXPECT_EQ(map.tileset, nullptr) << bytes.size() << " bytes";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "plotwright: tileset " + path("tiles.bmp") + " not loaded: " + c.reason + "\n");
+        EXPECT_EQ(map.tileset, nullptr) << c.bytes.size() << " bytes";
+        EXPECT_TRUE(shown_messages.empty()) << c.bytes.size() << " bytes";
     }
 }
 
@@ -124,7 +135,10 @@ TEST_F(TilesetTest, BmpThatIsNoPictureLeavesNoTileset)
 TEST(TilesetName, NameThatIsNotUtf8TextLoadsNoTileset)
 {
     const char name_with_leftovers[] = "\xffti.bmp\0#tiles.bmp";
+    testing::internal::CaptureStderr();
     EXPECT_EQ(load_tileset(name_with_leftovers), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "plotwright: tileset \xffti.bmp not loaded: its name is not UTF-8 text\n");
 }
 
 TEST(TilesetName, Utf8NameLoads)

@@ -168,15 +168,15 @@ TEST(LoadMap, EntityWithoutFramesGetsNoArraysReadsOnAndHasNoBox)
     EXPECT_FLOAT_EQ(map.layers[0].entities[1].d1, 1);
 }
 
-TEST(LoadMap, MissingEmptyOrUnreadableFileShowsOnlyTheFormatMessageAndGivesAnEmptyLevel)
+// A folder and other files that cannot be read say why as well
+// (level_file_kind_test.cpp).
+TEST(LoadMap, MissingOrEmptyFileShowsOnlyTheFormatMessageAndGivesAnEmptyLevel)
 {
     TempFolder folder;
     std::string empty = folder.write("map.txt", "");
     std::string blank = folder.write("blank.txt", " \n\r\n\t\n");
     std::string missing = (folder.path / "no_such_map.txt").string();
-    std::string a_folder = (folder.path / "folder.txt").string();
-    std::filesystem::create_directory(a_folder);
-    for (const std::string &file : {missing, empty, blank, a_folder}) {
+    for (const std::string &file : {missing, empty, blank}) {
         MessageRecorder recorder;
         LoadedMap level_map;
         load_map(level_map.map, file.c_str());
@@ -589,26 +589,34 @@ TEST(LoadMap, LoadsBmpTilesetsWithTheLongerHeadersOfTodaysImageTools)
     }
 }
 
+// The check refuses each of them, and says why on standard error.
 TEST(LoadMap, TilesetThatIsNoPictureLeavesTheLevelWithoutATileset)
 {
     struct Case {
         const char *what;
-        std::string bytes;
+        std::string bytes, reason;
     };
     std::string cut_short = bmp_file(124, 24, 0).substr(0, 100);
     std::string unknown_header = bmp_file(124, 24, 0);
     unknown_header[14] = 100;
     const Case cases[] = {
-        {"text", "no picture here"},
-        {"a V5 header cut short", cut_short},
-        {"a header size no bmp form has", unknown_header},
+        {"text", "no picture here", "it is no bmp picture"},
+        {"a V5 header cut short", cut_short,
+         "its pixels start at byte 138, not between the end of its colour table (138) and the "
+         "end of the file (100)"},
+        {"a header size no bmp form has", unknown_header,
+         "an info header of 100 bytes, which the library does not read"},
     };
     for (const Case &c : cases) {
         MessageRecorder recorder;
         TempFolder folder;
         std::string tileset = folder.write("tiles.bmp", c.bytes);
         LoadedMap loaded;
+        testing::internal::CaptureStderr();
         load_map(loaded.map, folder.write("map.txt", "001 " + tileset + " 0 0 0 0 0").c_str());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "tarrow: tileset " + tileset + " not loaded: " + c.reason + "\n")
+            << c.what;
         EXPECT_TRUE(messages.empty()) << c.what;
         EXPECT_EQ(loaded.map.tileset, nullptr) << c.what;
     }

@@ -19,7 +19,10 @@
 TEST(TilesetName, NameThatIsNotUtf8TextLoadsNoTileset)
 {
     const char name_with_leftovers[] = "\xffti.bmp\0#tiles.bmp";
+    testing::internal::CaptureStderr();
     EXPECT_EQ(load_tileset(name_with_leftovers), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tarrow: tileset \xffti.bmp not loaded: its name is not UTF-8 text\n");
 }
 
 TEST(TilesetName, Utf8NameLoads)
