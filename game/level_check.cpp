@@ -7,7 +7,6 @@
 // The game says nothing about a tileset it cannot load (it plays on without
 // one); the checker does, since every tile would then be missing.
 #include <allegro.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,11 +44,9 @@ static void check_tileset(const Map &map, int line)
 {
     if (map.tileset)
         return;
-    struct stat about;
-    const char *reason = stat(map.tileset_name, &about) != 0 ? strerror(errno)
-                         : !tileset_file_is_sane(map.tileset_name)
-                             ? "it is not a picture the game can load"
-                             : "the library could not load it";
+    std::string reason = read_checked_tileset(map.tileset_name).refusal;
+    if (reason.empty())
+        reason = "the library could not load it";
     std::string text = "the tileset \"" + std::string(map.tileset_name) +
                        "\" cannot be loaded (" + reason + "): the game would draw no tiles.";
     fprintf(stderr, "%s%d: %s\n", position_prefix, line, text.c_str());
@@ -83,7 +80,8 @@ int check_level(const char *folder)
         check_tileset(map, tileset_line);
     free_map(map);
     if (error) {
-        fprintf(stderr, "tarrow: cannot read %s in %s: %s\n", level_file, folder, strerror(error));
+        fprintf(stderr, "tarrow: cannot read %s in %s: %s\n", level_file, folder,
+                read_error_text(error).c_str());
         return check_unreadable;
     }
     return messages_printed == 0 ? check_clean : check_with_messages;
