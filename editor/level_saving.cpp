@@ -10,12 +10,18 @@
 #include "file_safety.h"
 #include "message.h"
 
-// The file holds someone else's newer work: it stays, and the level goes
-// beside it.
-static void save_beside_changed_file(const std::string &file, const std::string &text)
+static bool last_save_reached_file = false;
+
+// The file holds someone else's newer work, or cannot be read to tell (then
+// unreadable says why): it stays, and the level goes beside it.
+static void save_beside_changed_file(const std::string &file, const std::string &text,
+                                     const std::string &unreadable)
 {
     std::string message =
-        file + " changed on disk while the editor was open, so it is left as it is.";
+        unreadable.empty()
+            ? file + " changed on disk while the editor was open, so it is left as it is."
+            : file + " could not be read to check that it still holds the level the editor "
+                     "read (" + unreadable + "), so it is left as it is.";
     std::string reason;
     std::string copy = write_numbered_copy(file.c_str(), "conflict", text, reason);
     if (!copy.empty()) {
@@ -30,14 +36,17 @@ static void save_beside_changed_file(const std::string &file, const std::string 
 
 void save_level_text(const char *file_name, const std::string &text)
 {
+    last_save_reached_file = false;
     std::string file = file_behind(file_name);
-    if (changed_since_read(file.c_str())) {
-        save_beside_changed_file(file, text);
+    std::string unreadable;
+    if (changed_since_read(file.c_str(), unreadable)) {
+        save_beside_changed_file(file, text, unreadable);
         return;
     }
     ReplaceFailure failure;
     if (replace_file(file.c_str(), text, failure)) {
         remember_saved(file.c_str(), text);
+        last_save_reached_file = true;
         return;
     }
     std::string reason;
@@ -56,4 +65,9 @@ void save_level_text(const char *file_name, const std::string &text)
         message += " Putting back what " + file + " held before failed too (" +
                    failure.restore_reason + "), so " + file + " may now be damaged.";
     show_message(message.c_str());
+}
+
+bool level_reached_file()
+{
+    return last_save_reached_file;
 }

@@ -10,3 +10,7 @@
 // its level and the new one goes to a recovery file. Either is shown in a
 // message; a save that replaces the file shows nothing.
 void save_level_text(const char *file_name, const std::string &text);
+
+// Whether the last save_level_text put the level into the file itself; the
+// editor's exit status tells the same.
+bool level_reached_file();
