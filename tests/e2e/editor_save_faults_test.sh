@@ -84,12 +84,16 @@ session() {
     done
     LOADED=0
     if [ -n "$WIN" ]; then
+        # The button and Escape are held long enough for a frame of an editor
+        # starved by a busy machine to see them, Escape until the editor ends.
         sleep 0.3
-        e2e_click 1 400 300
+        e2e_move 400 300
+        xdotool mousedown 1; sleep 0.5; xdotool mouseup 1
         LOADED=$(wc -l < "$WORK/calls.log")
-        kill -0 "$APP_PID" 2> /dev/null && e2e_hold Escape
+        xdotool keydown Escape
     fi
     e2e_wait_exit
+    xdotool keyup Escape
 }
 
 # A name as the table shows it: relative to the level folder, the temporary
@@ -132,7 +136,7 @@ for save in "${saves[@]}"; do
     [ "$table" != all ] || printf '\n| call | error | map.txt | the new level | the message |\n|---|---|---|---|---|\n'
     for n in $(seq 1 "$total"); do
         call=$(sed -n "${n}p" "$WORK/calls.clean" | cut -d' ' -f2-)
-        call=$(shown_name "$call")
+        call="${call%% *} $(shown_name "${call#* }")"
         for error in "${errors[@]}"; do
             what="$save, call $n ($call) with $error"
             fresh_folder
