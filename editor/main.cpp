@@ -5,10 +5,10 @@
 // The level is saved when the loop ends, changed or not, and then released,
 // so that a leak checker sees no frame array left. The exit status is 1 when
 // the level did not reach the level file (the message said where it went),
-// so that a script or launcher can tell. Start-up that
-// cannot get the library, an input driver, the window or the back buffer says
-// why on standard error and ends with status 1: nothing is drawn into a
-// screen that does not exist, and nothing is saved, since nothing was loaded.
+// so that a script or a launcher can tell. Start-up that cannot get the
+// library, an input driver, the window or the back buffer says why on
+// standard error and ends with status 1: nothing is drawn into a screen that
+// does not exist, and nothing is saved, since nothing was loaded.
 #include <allegro.h>
 
 #include <cstdio>
