@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -107,11 +108,26 @@ static int write_new_file(const std::string &path, const std::string &bytes, mod
     return error;
 }
 
-// The mode a new file gets from the process's umask.
+// The mode a new file gets from the process's umask. The mask is read from
+// /proc, since umask() reads it only by changing it, and a file that another
+// thread (the rescue of a lost display) created meanwhile would get the
+// changed mask, or keep it for the whole process. Without /proc new files
+// are kept to their owner.
 static mode_t new_file_mode()
 {
-    mode_t mask = umask(0);
-    umask(mask);
+    mode_t mask = 077;
+    FILE *status = fopen("/proc/self/status", "re");
+    if (status) {
+        char line[256];
+        unsigned int value;
+        while (fgets(line, sizeof line, status)) {
+            if (sscanf(line, "Umask: %o", &value) == 1) {
+                mask = value & 0777;
+                break;
+            }
+        }
+        fclose(status);
+    }
     return 0666 & ~mask;
 }
 
@@ -200,11 +216,25 @@ static bool cannot_reserve(int error)
     return error == EOPNOTSUPP || error == ENOSYS || error == EINVAL;
 }
 
+// Writes old_bytes back into a file whose in-place write could not be
+// finished; returns 0 or the error.
+static int put_back(const std::string &target, const std::string &old_bytes)
+{
+    int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = write_from_start(fd, old_bytes);
+    if (close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
 // A folder that takes no new file can still hold a level its user may write:
 // the only way to save there is in place, which a crash could leave cut short.
 // The room for the new bytes is reserved first, without changing the file, so
 // a full disk leaves it as it was; a write that fails all the same is undone
-// by writing the old bytes back.
+// by writing the old bytes back. A close that fails after the write leaves
+// the new bytes in doubt, so the old ones are put back then too.
 static bool overwrite_in_place(const std::string &target, const std::string &bytes,
                                ReplaceFailure &failure)
 {
@@ -227,8 +257,13 @@ static bool overwrite_in_place(const std::string &target, const std::string &byt
                 failure.restore_reason = strerror(restore_error);
         }
     }
-    if (close(fd) != 0 && !error)
+    if (close(fd) != 0 && !error) {
         error = errno;
+        failure.touched = true;
+        int restore_error = put_back(target, old_bytes);
+        if (restore_error)
+            failure.restore_reason = strerror(restore_error);
+    }
     if (error)
         failure.reason = strerror(error);
     return error == 0;
@@ -244,6 +279,14 @@ bool replace_file(const char *file_name, const std::string &bytes, ReplaceFailur
         }
     }
     std::string target = file_behind(file_name);
+    // Links that lead round in a circle end at no file, and a rename would
+    // put a file in place of the link.
+    struct stat link;
+    if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        failure.reason = "it is a symbolic link that leads round in a circle of links, so it is "
+                         "left as it was";
+        return false;
+    }
     struct stat old_file;
     bool exists = stat(target.c_str(), &old_file) == 0;
     // A rename would replace a file its user may not write; writing it in
@@ -299,18 +342,24 @@ void remember_saved(const char *file_name, const std::string &bytes)
     }
 }
 
-bool changed_since_read(const char *file_name)
+bool changed_since_read(const char *file_name, std::string &unreadable)
 {
     for (const ReadRecord &record : read_records) {
         if (record.file_name != file_name)
             continue;
         // Something that is no file, a pipe say, must not hold the save up.
         int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return !(errno == ENOENT && !record.existed);
+        if (fd < 0 && errno == ENOENT)
+            return record.existed;
+        if (fd < 0) {
+            unreadable = strerror(errno);
+            return true;
+        }
         std::string now;
         int error = read_all(fd, now);
         close(fd);
+        if (error)
+            unreadable = strerror(error);
         return error || !record.existed || now != record.bytes;
     }
     return false;

@@ -47,9 +47,10 @@ void remember_read(const char *file_name, bool existed, const char *bytes, size_
 void remember_saved(const char *file_name, const std::string &bytes);
 
 // Whether the file's bytes on disk differ from those remembered for it (a
-// file that appeared, went or cannot be read counts as changed). A file the
-// editor did not read has not changed.
-bool changed_since_read(const char *file_name);
+// file that appeared, went or cannot be read counts as changed; then
+// unreadable holds why it could not be read). A file the editor did not read
+// has not changed.
+bool changed_since_read(const char *file_name, std::string &unreadable);
 
 // Writes bytes to a new file, the first free of "<name>.<kind>",
 // "<name>.<kind>.1", ... beside the file, then in the temporary folder

@@ -11,12 +11,18 @@
 #include "level_folder.h"
 #include "message.h"
 
-// The file holds someone else's newer work: it stays, and the level goes
-// beside it.
-static void save_beside_changed_file(const std::string &file, const std::string &text)
+static bool last_save_reached_file = false;
+
+// The file holds someone else's newer work, or cannot be read to tell (then
+// unreadable says why): it stays, and the level goes beside it.
+static void save_beside_changed_file(const std::string &file, const std::string &text,
+                                     const std::string &unreadable)
 {
     std::string message =
-        file + " changed on disk while the editor was open, so it is left as it is.";
+        unreadable.empty()
+            ? file + " changed on disk while the editor was open, so it is left as it is."
+            : file + " could not be read to check that it still holds the level the editor "
+                     "read (" + unreadable + "), so it is left as it is.";
     std::string reason;
     std::string copy = write_numbered_copy(file.c_str(), "conflict", text, reason);
     if (!copy.empty()) {
@@ -56,19 +62,22 @@ static void save_beside_link(const char *link, const std::string &file, const Ta
 
 void save_level_text(const char *file_name, const std::string &text)
 {
+    last_save_reached_file = false;
     std::string file = file_behind(file_name);
     TargetPlace place = place_of_target(file_name, file);
     if (!place.inside) {
         save_beside_link(file_name, file, place, text);
         return;
     }
-    if (changed_since_read(file.c_str())) {
-        save_beside_changed_file(file, text);
+    std::string unreadable;
+    if (changed_since_read(file.c_str(), unreadable)) {
+        save_beside_changed_file(file, text, unreadable);
         return;
     }
     ReplaceFailure failure;
     if (replace_file(file.c_str(), text, failure)) {
         remember_saved(file.c_str(), text);
+        last_save_reached_file = true;
         return;
     }
     std::string reason;
@@ -87,4 +96,9 @@ void save_level_text(const char *file_name, const std::string &text)
         message += " Putting back what " + file + " held before failed too (" +
                    failure.restore_reason + "), so " + file + " may now be damaged.";
     show_message(message.c_str());
+}
+
+bool level_reached_file()
+{
+    return last_save_reached_file;
 }

@@ -3,16 +3,19 @@
 // Escape counts only at the loop test, before the first frame and after each
 // one; the close button and SIGTERM, SIGINT and SIGHUP count there as Escape.
 // The level is saved when the loop ends, changed or not, and then released,
-// so that a leak checker sees no frame array left. Start-up that
-// cannot get the library, an input driver, the window or the back buffer says
-// why on standard error and ends with status 1: nothing is drawn into a
-// screen that does not exist, and nothing is saved, since nothing was loaded.
+// so that a leak checker sees no frame array left. The exit status is 1 when
+// the level did not reach the level file (the message said where it went),
+// so that a script or a launcher can tell. Start-up that cannot get the
+// library, an input driver, the window or the back buffer says why on
+// standard error and ends with status 1: nothing is drawn into a screen that
+// does not exist, and nothing is saved, since nothing was loaded.
 #include <allegro.h>
 
 #include <cstdio>
 
 #include "desktop.h"
 #include "editor.h"
+#include "level_saving.h"
 #include "options.h"
 #include "safe_path.h"
 #include "window_scale.h"
@@ -89,6 +92,6 @@ int main(int argc, char *argv[])
 
     save_map(level, level_file);
     free_map(level);
-    return 0;
+    return level_reached_file() ? 0 : 1;
 }
 END_OF_MAIN()

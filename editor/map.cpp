@@ -11,9 +11,9 @@
 const int32_t new_frame_size = 32;
 const int32_t block_type = 1;
 
-// Sizes a level array, as realloc does. The editor cannot go on with an array
-// smaller than its count, so without the memory it says so and stops.
-static void *resize_array(void *array, size_t bytes)
+// The editor cannot go on with an array smaller than its count, so without
+// the memory it says so and stops.
+void *resize_array(void *array, size_t bytes)
 {
     void *resized = realloc(array, bytes);
     if (!resized && bytes > 0) {

@@ -59,6 +59,9 @@ void remove(Layer &layer, int index);
 void resize_frames(Tile &tile, int32_t count);
 // Releases the four frame arrays of a tile.
 void free_frames(Tile &tile);
+// Sizes a level array, as realloc does; without the memory the editor says
+// "plotwright: out of memory" on standard error and stops.
+void *resize_array(void *array, size_t bytes);
 // Releases the tileset and every array the map holds, leaving it empty.
 void free_map(Map &map);
 

@@ -161,13 +161,13 @@ static bool read_float(MapReader &r, float &value, const Place &place)
                          "a decimal number within the range of a 32-bit float");
 }
 
+// The count is the last token read; a refused count is quoted as the file
+// holds it, also when the load has corrected it since.
 static bool count_not_negative(MapReader &r, int32_t count, const Place &place)
 {
     if (count >= 0)
         return true;
-    std::string found = std::to_string(count);
-    std::string_view found_view = found;
-    stop_reading(r, place, "a whole number, 0 or more", &found_view);
+    stop_reading(r, place, "a whole number, 0 or more", &r.tokens.token);
     return false;
 }
 
@@ -184,24 +184,16 @@ static bool count_fits(MapReader &r, int32_t count, size_t per_item, size_t rese
         return true;
     std::string kind = "at most " + std::to_string(most) + ", since " +
                        std::to_string(left) + " values follow and " + why;
-    std::string found = std::to_string(count);
-    std::string_view found_view = found;
-    stop_reading(r, place, kind, &found_view);
+    stop_reading(r, place, kind, &r.tokens.token);
     return false;
 }
 
 // A correction changes the level at the next save, so the original is first
-// kept beside it, quietly: the correction's own message says enough.
+// kept beside it as for any other fault, quietly: the correction's own
+// message says enough, and a save that then may not replace the file says why.
 static void show_correction(MapReader &r, const char *format, int tile, int layer)
 {
-    if (r.original_note.empty()) {
-        std::string reason;
-        std::string backup =
-            keep_backup(r.backup_beside.c_str(), std::string(r.tokens.bytes.get(), r.tokens.size),
-                        reason);
-        if (!backup.empty())
-            r.original_note = " The original file is kept as " + backup + ".";
-    }
+    note_on_original(r);
     char text[128];
     snprintf(text, sizeof text, format, tile, layer);
     show_message(text);
@@ -271,16 +263,17 @@ static void read_layer(MapReader &r, Layer &layer, int layer_index)
     }
     size_t room =
         std::min(static_cast<size_t>(count), r.tokens.tokens_left / least_values_per_tile);
-    layer.tiles = static_cast<Tile *>(malloc(sizeof(Tile) * room));
+    layer.tiles = static_cast<Tile *>(resize_array(nullptr, sizeof(Tile) * room));
     while (layer.tile_count < count && read_tile(r, layer, layer_index)) {
     }
     if (static_cast<size_t>(layer.tile_count) == room)
         return;
     if (layer.tile_count > 0) {
-        layer.tiles = static_cast<Tile *>(realloc(layer.tiles, sizeof(Tile) * layer.tile_count));
+        layer.tiles =
+            static_cast<Tile *>(resize_array(layer.tiles, sizeof(Tile) * layer.tile_count));
     } else {
         free(layer.tiles);
-        layer.tiles = static_cast<Tile *>(malloc(0));
+        layer.tiles = static_cast<Tile *>(resize_array(nullptr, 0));
     }
 }
 

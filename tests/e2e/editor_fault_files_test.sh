@@ -1,6 +1,6 @@
 # Plotwright started on each bad level file of fault_files.sh: it shows the
-# expected messages, keeps running, ends with status 0 on Escape, and loses
-# nothing: a file it could not read whole is kept as map.txt.bak, and what it
+# expected messages, keeps running, ends on Escape with status 0 (1 where the
+# level could not be saved to map.txt, a folder), and loses nothing: a file it could not read whole is kept as map.txt.bak, and what it
 # saves reloads without a message. Without a usable tileset it draws each
 # tile's frame as a grey outline.
 source "$E2E_LIB"
@@ -19,7 +19,9 @@ for case in "${fault_cases[@]}"; do
     fault_file "$case"
     [ -f map.txt ] && cp map.txt "$WORK/original"
     : > "$WORK/messages.log"
-    run_until_escape "$PLOTWRIGHT"
+    status=0
+    [ "$case" != folder ] || status=1
+    run_until_escape "$PLOTWRIGHT" "$status"
     case $case in
         empty | wrong_header | long_header)
             expect_log "Error! Wrong file format!"

@@ -1,14 +1,16 @@
 # The level file through the real editor. A hand-written level is rewritten
 # in the writer's layout at Escape. A level with faults shows its messages in
 # file order, keeps the original beside it and saves the corrected level,
-# which then reloads silently. A save into a read-only folder says so and
-# writes the level to a recovery file in the temporary folder.
+# which then reloads silently. A save into a read-only folder says so,
+# writes the level to a recovery file in the temporary folder and ends the
+# editor with status 1.
 source "$E2E_LIB"
 e2e_setup
 cd "$WORK/level"
 
 # Runs the editor on the level folder until Escape, as the user given in
-# $as_user (empty for the current one).
+# $as_user (empty for the current one); it must end with status $2 (default
+# 0; 1 when the level did not reach map.txt).
 as_user=()
 edit_and_leave() {
     (cd "$WORK/level" && PATH="$WORK/shim:$PATH" TMPDIR="$WORK/tmp" exec "${as_user[@]}" "$1") \
@@ -17,7 +19,7 @@ edit_and_leave() {
     e2e_wait_window
     e2e_hold Escape
     e2e_wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
+    [ "$APP_STATUS" = "${2:-0}" ] || fail "the editor ended with status $APP_STATUS, not ${2:-0}"
 }
 
 # Fails unless file $1 holds the tokens $2... one per line.
@@ -85,7 +87,7 @@ if [ "$(id -u)" = 0 ]; then
 fi
 chmod 555 "$WORK/level"
 : > "$WORK/messages.log"
-edit_and_leave "$WORK/plotwright"
+edit_and_leave "$WORK/plotwright" 1
 chmod 755 "$WORK/level"
 expected="The level could not be saved to map.txt (Permission denied). It was written to $WORK/tmp/map.txt.recovered instead."
 [ "$(cat "$WORK/messages.log")" = "$expected" ] ||

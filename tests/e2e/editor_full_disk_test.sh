@@ -36,7 +36,8 @@ chmod 666 "$WORK/messages.log"
 cp "$PLOTWRIGHT" "$WORK/plotwright"
 chmod 755 "$WORK/plotwright"
 
-# Runs the editor as nobody, places one tile at (400, 300) and leaves with Escape.
+# Runs the editor as nobody, places one tile at (400, 300) and leaves with
+# Escape; it must end with status $1 (1 when the level did not reach map.txt).
 add_a_tile_and_leave() {
     (PATH="$WORK/shim:$PATH" TMPDIR="$WORK/tmp" exec setpriv --reuid=65534 --regid=65534 \
         --clear-groups "$WORK/plotwright") > "$WORK/app.out" 2>&1 &
@@ -45,10 +46,10 @@ add_a_tile_and_leave() {
     e2e_click 1 400 300
     e2e_hold Escape
     e2e_wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
+    [ "$APP_STATUS" = "$1" ] || fail "the editor ended with status $APP_STATUS, not $1"
 }
 
-add_a_tile_and_leave
+add_a_tile_and_leave 1
 cmp -s map.txt "$WORK/old" || fail "map.txt is not the old level ($(wc -c < map.txt) bytes)"
 cmp -s "$WORK/tmp/map.txt.recovered" "$WORK/new" || fail "the recovery file is not the new level"
 expected="The level could not be saved to map.txt (No space left on device). It was written to $WORK/tmp/map.txt.recovered instead."
@@ -57,7 +58,7 @@ expected="The level could not be saved to map.txt (No space left on device). It 
 rm filler
 : > "$WORK/messages.log"
 cp "$WORK/old" map.txt
-add_a_tile_and_leave
+add_a_tile_and_leave 0
 cmp -s map.txt "$WORK/new" || fail "with room on the disk, map.txt is not the new level"
 [ ! -s "$WORK/messages.log" ] || fail "with room on the disk: $(cat "$WORK/messages.log")"
 echo "ok"

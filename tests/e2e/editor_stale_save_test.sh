@@ -1,8 +1,9 @@
 # Escape never puts a stale level over newer work. Two editors on one
 # folder: A adds two tiles and saves; B, opened before A saved and never
 # touched, then leaves with Escape. map.txt keeps A's level, and B's goes to
-# map.txt.conflict, named in a message. Then a text edit made while one
-# editor is open: its level goes to map.txt.conflict.1, never over the first.
+# map.txt.conflict, named in a message, and B ends with status 1. Then a
+# text edit made while one editor is open: its level goes to
+# map.txt.conflict.1, never over the first.
 source "$E2E_LIB"
 e2e_setup
 cd "$WORK/level"
@@ -26,13 +27,14 @@ open_editor() {
     WIN=$window
 }
 
-# Leaves the editor of window $1 and process $2 with Escape.
+# Leaves the editor of window $1 and process $2 with Escape; it must end with
+# status $3 (1 when the level went to a conflict file).
 leave() {
     WIN=$1 APP_PID=$2
     xdotool windowfocus --sync "$WIN"
     e2e_hold Escape
     e2e_wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
+    [ "$APP_STATUS" = "$3" ] || fail "the editor ended with status $APP_STATUS, not $3"
 }
 
 open_editor
@@ -41,12 +43,12 @@ open_editor
 a_window=$WIN a_pid=$APP_PID
 e2e_click 1 300 400
 e2e_click 1 400 400
-leave "$a_window" "$a_pid"
+leave "$a_window" "$a_pid" 0
 grep -c . map.txt | grep -qx 43 || fail "A did not save its two new tiles: $(cat map.txt)"
 cp map.txt "$WORK/a_saved"
 [ ! -s "$WORK/messages.log" ] || fail "A's save gave messages: $(cat "$WORK/messages.log")"
 
-leave "$b_window" "$b_pid"
+leave "$b_window" "$b_pid" 1
 cmp -s map.txt "$WORK/a_saved" || fail "B's Escape replaced A's level: $(cat map.txt)"
 cmp -s map.txt.conflict "$WORK/start" || fail "map.txt.conflict is not B's level"
 expected="map.txt changed on disk while the editor was open, so it is left as it is. The level was written to map.txt.conflict instead."
@@ -55,7 +57,7 @@ expected="map.txt changed on disk while the editor was open, so it is left as it
 : > "$WORK/messages.log"
 open_editor
 printf '001 edited.bmp 0 0 0 0 0\n' > map.txt
-leave "$WIN" "$APP_PID"
+leave "$WIN" "$APP_PID" 1
 [ "$(cat map.txt)" = "001 edited.bmp 0 0 0 0 0" ] || fail "the text edit was replaced: $(cat map.txt)"
 cmp -s map.txt.conflict.1 "$WORK/a_saved" || fail "map.txt.conflict.1 is not the editor's level"
 cmp -s map.txt.conflict "$WORK/start" || fail "map.txt.conflict was overwritten"

@@ -44,7 +44,7 @@ fault_file() {
 
 # Starts the program (path in $1) on the level folder, checks that it is
 # still running half a second later, takes $WORK/shot.png, then holds
-# Escape: it must end with status 0.
+# Escape: it must end with status $2 (default 0).
 run_until_escape() {
     e2e_launch "$1"
     e2e_wait_window
@@ -53,7 +53,8 @@ run_until_escape() {
     e2e_shot "$WORK/shot.png"
     e2e_hold Escape
     e2e_wait_exit
-    [ "$APP_STATUS" = 0 ] || fail "$case: Escape ended the program with status $APP_STATUS"
+    [ "$APP_STATUS" = "${2:-0}" ] ||
+        fail "$case: Escape ended the program with status $APP_STATUS, not ${2:-0}"
 }
 
 # Fails unless the messages shown are exactly $1 (lines; empty for none).

@@ -13,9 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "file_safety.h"
 #include "level_file_fixture.h"
+#include "level_saving.h"
 #include "map.h"
 
 // Sets an environment variable for the length of a test.
@@ -513,4 +516,104 @@ TEST_F(LevelSavingTest, SaveByAnotherUserKeepsTheFilesOwnerAndGroup)
     EXPECT_EQ(info.st_uid, nobody);
     EXPECT_EQ(info.st_gid, nobody);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(LevelSavingTest, LevelReachedFileOnlyWhenTheFileHoldsTheLevel)
+{
+    std::filesystem::create_directory(path("tmp"));
+    ScopedEnv tmpdir("TMPDIR", path("tmp"));
+    std::string file = path("map.txt");
+    struct Case {
+        const char *name;
+        void (*prepare)(LevelSavingTest &t);
+        bool reached;
+    } cases[] = {
+        {"a plain save", [](LevelSavingTest &) {}, true},
+        {"map.txt is a folder",
+         [](LevelSavingTest &t) { std::filesystem::create_directory(t.path("map.txt")); }, false},
+        {"map.txt changed since it was read",
+         [](LevelSavingTest &t) {
+             Map loaded;
+             load_map(loaded, t.path("map.txt").c_str());
+             free_map(loaded);
+             write_file(t.path("map.txt"), "001\nnewer.bmp\n0\n0\n0\n0\n0\n");
+         },
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        c.prepare(*this);
+        save_map(map, file.c_str());
+        EXPECT_EQ(level_reached_file(), c.reached);
+        EXPECT_EQ(shown_messages.empty(), c.reached);
+        shown_messages.clear();
+    }
+}
+
+TEST_F(LevelSavingTest, CircleOfLinksIsNotReplacedAndTheLevelGoesBesideIt)
+{
+    std::string file = path("map.txt");
+    std::filesystem::create_symlink("a", file);
+    std::filesystem::create_symlink("map.txt", path("a"));
+    save_map(map, file.c_str());
+    EXPECT_FALSE(level_reached_file());
+    EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link was replaced by a file";
+    EXPECT_EQ(std::filesystem::read_symlink(file), "a");
+    EXPECT_EQ(shown_messages,
+              std::vector<std::string>{
+                  "The level could not be saved to " + file +
+                  " (it is a symbolic link that leads round in a circle of links, so it is left "
+                  "as it was). It was written to " +
+                  file + ".recovered instead."});
+    EXPECT_EQ(read_file(file + ".recovered"), level_text);
+}
+
+TEST_F(LevelSavingTest, CorrectedLevelWhoseOriginalCannotBeBackedUpIsNotReplaced)
+{
+    const std::string original = "001\ntiles.bmp\n1\n7 64 320 0 0 0 32 32 0 0 0 0\n0\n0\n0\n0\n";
+    std::string file = path("map.txt");
+    write_file(file, original);
+    {
+        FileSizeLimit disk_full(16);
+        load_map(map, file.c_str());
+    }
+    EXPECT_EQ(shown_messages.size(), 2u) << "the two corrections, and nothing more at load";
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    shown_messages.clear();
+
+    save_map(map, file.c_str());
+    EXPECT_EQ(read_file(file), original) << "a correction replaced the original without a backup";
+    EXPECT_FALSE(level_reached_file());
+    EXPECT_EQ(shown_messages,
+              std::vector<std::string>{
+                  "The level could not be saved to " + file +
+                  " (it holds data the editor could not read or back up, so it is left as it was). "
+                  "It was written to " +
+                  file + ".recovered instead."});
+    EXPECT_EQ(read_file(file + ".recovered"),
+              "001\ntiles.bmp\n1\n0\n64\n320\n1\n0\n0\n32\n32\n0\n0\n0\n0\n0\n0\n0\n0\n");
+}
+
+// Files made at the same time on two threads (the rescue of a lost display
+// writes one on the input thread) each get the mode the process's umask
+// gives, and the umask stays as it was.
+TEST_F(LevelSavingTest, FilesMadeOnTwoThreadsAtOnceKeepTheUsualPermissions)
+{
+    const int copies_per_thread = 400;
+    mode_t old_mask = umask(022);
+    auto write_copies = [this](const char *kind) {
+        std::string reason;
+        for (int n = 0; n < copies_per_thread; n++)
+            write_numbered_copy(path("map.txt").c_str(), kind, "level", reason);
+    };
+    std::thread other(write_copies, "recovered");
+    write_copies("conflict");
+    other.join();
+    mode_t mask_after = umask(old_mask);
+    EXPECT_EQ(mask_after, 022u);
+    int wrong = 0;
+    for (const std::string &name : files())
+        wrong += mode_of(name) != 0644u;
+    EXPECT_EQ(wrong, 0) << "of " << files().size() << " files";
 }

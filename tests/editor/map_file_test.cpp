@@ -5,8 +5,15 @@
 
 #include <allegro.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -289,6 +296,75 @@ TEST_F(MapFileTest, FrameCountBelowOneIsReportedAndSetToOneWithTheFrameThatFollo
         EXPECT_EQ(corrected.sizex[0], 24);
         EXPECT_EQ(corrected.sizey[0], 40);
     }
+}
+
+TEST_F(MapFileTest, RefusedCountIsQuotedAsTheFileHoldsIt)
+{
+    const std::string stop = ". Reading stops here; the level keeps what was read before. The "
+                             "original file is kept as ";
+    struct Case {
+        const char *name;
+        std::string text;
+        std::string refused;  // the refusal, after "<file>, line "
+    } cases[] = {
+        {"frame count set to 1, then too large for the file", "001\ntiles.bmp\n1\n1 64 320 0 5 5\n",
+         "4: expected the frame count of tile #0 of layer #0 (at most 0, since 2 values follow "
+         "and a tile takes 4 per frame and 4 more) but found \"0\""},
+        {"negative count with a leading zero", "001\ntiles.bmp\n-05\n0\n0\n0\n0\n",
+         "3: expected the tile count of layer #0 (a whole number, 0 or more) but found \"-05\""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string &name : files())
+            std::filesystem::remove(path(name));
+        free_map(map);
+        load(c.text);
+        ASSERT_FALSE(shown_messages.empty());
+        EXPECT_EQ(shown_messages.back(),
+                  path("map.txt") + ", line " + c.refused + stop + path("map.txt") + ".bak.");
+        shown_messages.clear();
+    }
+}
+
+// Without the memory for a layer's array the editor says so and stops, as for
+// every other array, rather than write through a null pointer.
+TEST_F(MapFileTest, LayerArrayWithoutMemoryStopsTheEditorWithItsMessage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves memory of its own";
+#endif
+    // A million one-frame tiles: 24 MB of file, read into memory and kept
+    // to compare at the save, and a tile array of 64 MB.
+    const int tiles = 1000000;
+    std::string text = "001\ntiles.bmp\n" + std::to_string(tiles) + "\n";
+    for (int i = 0; i < tiles; i++)
+        text += "1 0 0 1 0 0 0 0 0 0 0 0\n";
+    text += "0\n0\n0\n0\n";
+    write_file(path("map.txt"), text);
+    const size_t reading_room = 2 * text.size() + (8 << 20);
+    ASSERT_LT(reading_room, sizeof(Tile) * tiles) << "the array must not fit";
+
+    pid_t loader = fork();
+    ASSERT_GE(loader, 0);
+    if (loader == 0) {
+        int errors = open(path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (errors < 0 || dup2(errors, STDERR_FILENO) < 0)
+            _exit(2);
+        long used_kb = 0;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmSize:", 0) == 0)
+                used_kb = std::stol(line.substr(7));
+        }
+        rlimit limit = {static_cast<rlim_t>(used_kb) * 1024 + reading_room, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &limit);
+        load_map(map, path("map.txt").c_str());
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(loader, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << "status " << status;
+    EXPECT_EQ(read_file(path("errors.txt")), "plotwright: out of memory\n");
 }
 
 TEST_F(MapFileTest, CorrectionsAreReportedInFileOrderTypeBeforeFrames)
