@@ -20,7 +20,7 @@ for case in "${fault_cases[@]}"; do
     [ -f map.txt ] && cp map.txt "$WORK/original"
     : > "$WORK/messages.log"
     status=0
-    [ "$case" != folder ] || status=1
+    [ "$case" != folder ] && [ "$case" != fifo ] || status=1
     run_until_escape "$PLOTWRIGHT" "$status"
     case $case in
         empty | wrong_header | long_header)

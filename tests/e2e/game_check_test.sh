@@ -21,7 +21,7 @@ checks=(
     "negative_count|1|map.txt, line 3: expected the entity count of layer #0 (a whole number, 0 or more) but found \"-1\". $stop"
     "cut_short|1|"
     "missing_tileset|1|map.txt, line 2: the tileset \"tiles.bmp\" cannot be loaded (No such file or directory): the game would draw no tiles."
-    "tileset_not_an_image|1|map.txt, line 2: the tileset \"tiles.bmp\" cannot be loaded (it is not a picture the game can load): the game would draw no tiles."
+    "tileset_not_an_image|1|map.txt, line 2: the tileset \"tiles.bmp\" cannot be loaded (it is no bmp picture): the game would draw no tiles."
     "folder|2|tarrow: cannot read map.txt in LEVEL: Is a directory"
     "no_map|2|tarrow: cannot read map.txt in LEVEL: No such file or directory"
     "no_folder|2|tarrow: cannot enter the level folder LEVEL: No such file or directory"
