@@ -13,6 +13,7 @@
 
 #include "desktop.h"
 #include "editor.h"
+#include "window_title.h"
 
 const char *const level_file = "map.txt";
 const int window_width = 800;
@@ -75,6 +76,7 @@ int main()
         draw_tiles();
         draw_text();
         present_frame();
+        show_window_title();
     }
 
     save_map(level, level_file);

@@ -18,6 +18,7 @@
 #include "frame.h"
 #include "game.h"
 #include "layer_index.h"
+#include "window_title.h"
 
 const int window_width = 800;
 const int window_height = 600;
@@ -95,8 +96,10 @@ int main()
         allegro_exit();
         return 1;
     }
-    while (!key[KEY_ESC] && !exit_requested())
+    while (!key[KEY_ESC] && !exit_requested()) {
         run_pass();
+        show_window_title();
+    }
     shut_down();
     return 0;
 }
