@@ -73,8 +73,18 @@ fail() {
     exit 1
 }
 
+# Puts the pointer at the centre of the window to come. The editor's mouse
+# starts there, and the library moves the pointer there a moment after the
+# first frame; a pointer elsewhere at the start makes the library misplace
+# the first move a test makes (it measures the move from where the pointer
+# was, but adds it to the centre). Call before starting a program.
+e2e_centre_pointer() {
+    xdotool mousemove 400 300
+}
+
 # Starts a program (path in $1) in $WORK/level with the xmessage stand-in first in PATH.
 e2e_launch() {
+    e2e_centre_pointer
     (cd "$WORK/level" && PATH="$WORK/shim:$PATH" exec "$1") > "$WORK/app.out" 2>&1 &
     APP_PID=$!
 }
@@ -109,11 +119,12 @@ e2e_window_list() {
 # regular expression; default either program's title) that is not among the
 # window ids in $2 (windows of programs started earlier). Sets WIN.
 e2e_wait_title() {
-    local title=${1:-$E2E_TITLES} earlier=${2:-} end=$((SECONDS + E2E_DEADLINE)) w
+    local title=${1:-$E2E_TITLES} earlier end=$((SECONDS + E2E_DEADLINE)) w
+    earlier=" $(echo ${2:-}) "  # the ids on one line, each between spaces
     WIN=""
     while :; do
         for w in $(e2e_windows_titled "$title"); do
-            [[ " $earlier " == *" $w "* ]] || { WIN=$w; return 0; }
+            [[ $earlier == *" $w "* ]] || { WIN=$w; return 0; }
         done
         kill -0 "$APP_PID" 2> /dev/null || fail "the program ended before it showed its level"
         [ $SECONDS -lt $end ] ||
