@@ -19,6 +19,7 @@
 #include "options.h"
 #include "safe_path.h"
 #include "window_scale.h"
+#include "window_title.h"
 
 const char *const level_file = "map.txt";
 const int window_width = 800;
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
         draw_tiles();
         draw_text();
         present_frame();
+        show_window_title();
     }
 
     save_map(level, level_file);

@@ -26,6 +26,7 @@
 #include "play_keys.h"
 #include "safe_path.h"
 #include "window_scale.h"
+#include "window_title.h"
 
 const int window_width = 800;
 const int window_height = 600;
@@ -118,6 +119,7 @@ int main(int argc, char *argv[])
     while (!key[KEY_ESC] && !exit_requested()) {
         handle_play_keys();
         run_pass(options.fps_cap);
+        show_window_title();
     }
     shut_down();
     return 0;

@@ -1,5 +1,5 @@
 // make_tileset OUTPUT.bmp: draws the demo tileset and writes it as a 24-bit
-// BMP. Usage from the repository: ./run tileset.
+// BMP. Usage from the repository: ./run assets.
 //
 // The bitmap starts all magenta, the mask colour that the game leaves out
 // when it draws the player and the walkers. Sprites are pixel art held here

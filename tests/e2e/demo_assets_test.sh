@@ -14,7 +14,7 @@ fail() {
 
 "$tools/make_tileset" "$work/tileset.bmp" || fail "make_tileset did not run"
 cmp -s "$work/tileset.bmp" "$demo/tileset.bmp" ||
-    fail "levels/demo/tileset.bmp is not what make_tileset draws: run ./run tileset"
+    fail "levels/demo/tileset.bmp is not what make_tileset draws: run ./run assets"
 "$tools/make_demo_level" "$work/map.txt" || fail "make_demo_level did not run"
 cmp -s "$work/map.txt" "$demo/map.txt" ||
-    fail "levels/demo/map.txt is not what make_demo_level writes: run it on that file"
+    fail "levels/demo/map.txt is not what make_demo_level writes: run ./run assets"

@@ -49,7 +49,6 @@ cmp -s "$WORK/level/map.txt" "$SOURCE_DIR/levels/demo/map.txt" ||
 # The game: the player starts standing on the ground.
 e2e_launch "$TARROW"
 e2e_wait_window
-sleep 1
 e2e_shot "$WORK/start.png"
 no_messages tarrow
 locate "$WORK/start.png"

@@ -20,16 +20,18 @@ click_holding() {
 
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
+# Were left Ctrl not seen, the same clicks would only raise and lower the
+# first tile, leaving it alone at (100, 100) with type 1.
 click_holding Control_R 1 110   # raises the tile's type from 2 to 3
 click_holding Control_R 3 110   # lowers it back to 2, keeping the tile
 click_holding Control_L 1 110   # places a block at (110, 110) on top
-click_holding Control_L 3 111   # removes that block again, type 1 or not
-click_holding Control_R 3 111   # lowers the first tile to 1
+click_holding Control_L 3 105   # removes the first tile, of type 2, which alone is under (105, 105)
+click_holding Control_R 3 111   # lowers the block to type 0, keeping it
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
-expected="001 tiles.bmp 1 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0"
+expected="001 tiles.bmp 1 0 110 110 1 0 0 32 32 0 0 0 0 0 0 0 0"
 actual=$(echo $(cat map.txt))
 [ "$actual" = "$expected" ] || fail "map.txt after the Ctrl clicks:
 $actual

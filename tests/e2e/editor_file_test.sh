@@ -13,6 +13,7 @@ cd "$WORK/level"
 # 0; 1 when the level did not reach map.txt).
 as_user=()
 edit_and_leave() {
+    e2e_centre_pointer
     (cd "$WORK/level" && PATH="$WORK/shim:$PATH" TMPDIR="$WORK/tmp" exec "${as_user[@]}" "$1") \
         > "$WORK/app.out" 2>&1 &
     APP_PID=$!

@@ -39,6 +39,7 @@ chmod 755 "$WORK/plotwright"
 # Runs the editor as nobody, places one tile at (400, 300) and leaves with
 # Escape; it must end with status $1 (1 when the level did not reach map.txt).
 add_a_tile_and_leave() {
+    e2e_centre_pointer
     (PATH="$WORK/shim:$PATH" TMPDIR="$WORK/tmp" exec setpriv --reuid=65534 --regid=65534 \
         --clear-groups "$WORK/plotwright") > "$WORK/app.out" 2>&1 &
     APP_PID=$!

@@ -1,8 +1,12 @@
-# The real editor killed outright while it saves a large level at Escape, at
-# a spread of moments: map.txt is always the old level or the new one whole
-# (the old one written on one line, the new in the writer's layout), the
-# only other files left are its temporary files, whose names neither program
-# reads, and the level loads without a message afterwards.
+# The real editor killed outright while it saves a large level at Escape:
+# map.txt is always the old level or the new one whole (the old one written
+# on one line, the new in the writer's layout), the only other files left
+# are its temporary files, whose names neither program reads, and the level
+# loads without a message afterwards. The save is watched: each kill comes
+# once the save's temporary file has appeared, after a delay that grows from
+# nothing to past the end of the save. A kill that leaves the temporary file
+# behind has landed inside the save; without at least one such kill the test
+# fails, since it would have shown nothing.
 source "$E2E_LIB"
 e2e_setup
 cd "$WORK/level"
@@ -31,14 +35,34 @@ open_and_save "the large level"
 cp map.txt "$WORK/new"
 cmp -s "$WORK/old" "$WORK/new" && fail "the saved level has the old layout; the test cannot tell them apart"
 
-old=0 new=0 temporaries=0
-for delay in 0 0.003 0.005 0.006 0.007 0.008 0.009 0.01 0.011 0.012 0.014 0.017 0.02 0.03 0.05 0.1; do
+# Prints the name of a temporary file of the save beside map.txt, or nothing.
+temporary_file() {
+    compgen -G 'map.txt.[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9]' | head -n1
+}
+
+# Seconds from the temporary file's appearing to the kill; the first ones
+# land inside the save (which takes a few milliseconds here), the last ones
+# after it.
+delays=(0 0 0 0.001 0.002 0.003 0.005 0.01 0.02 0.05)
+least_inside=3
+most_kills=40
+old=0 new=0 inside=0 kills=0
+while [ $kills -lt ${#delays[@]} ] || [ $inside -lt $least_inside ]; do
+    [ $kills -lt $most_kills ] ||
+        fail "only $inside of $kills kills landed inside the save: the test saw too little of it"
+    delay=${delays[$((kills % ${#delays[@]}))]}
+    kills=$((kills + 1))
     cp "$WORK/old" map.txt
     e2e_launch "$PLOTWRIGHT"
     e2e_wait_window
     xdotool keydown Escape
-    sleep "$delay"
-    kill -KILL "$APP_PID"
+    # Bash's own tests only, so that the kill follows the file within microseconds.
+    end=$((SECONDS + E2E_DEADLINE))
+    while [ -z "$(temporary_file)" ] && kill -0 "$APP_PID" 2> /dev/null; do
+        [ $SECONDS -lt $end ] || fail "the save made no temporary file within ${E2E_DEADLINE}s"
+    done
+    [ "$delay" = 0 ] || sleep "$delay"
+    kill -KILL "$APP_PID" 2> /dev/null
     xdotool keyup Escape
     wait "$APP_PID" 2> /dev/null
     APP_PID=""
@@ -47,18 +71,20 @@ for delay in 0 0.003 0.005 0.006 0.007 0.008 0.009 0.01 0.011 0.012 0.014 0.017 
     elif cmp -s map.txt "$WORK/new"; then
         new=$((new + 1))
     else
-        fail "killed after ${delay}s: map.txt is neither level whole ($(wc -c < map.txt) bytes)"
+        fail "killed ${delay}s into the save: map.txt is neither level whole ($(wc -c < map.txt) bytes)"
     fi
+    left_inside=0
     for name in *; do
         case $name in
             map.txt) ;;
             map.txt.[A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9][A-Za-z0-9])
-                temporaries=$((temporaries + 1)); rm "$name" ;;
-            *) fail "killed after ${delay}s: an unexpected file $name" ;;
+                left_inside=1; rm "$name" ;;
+            *) fail "killed ${delay}s into the save: an unexpected file $name" ;;
         esac
     done
+    inside=$((inside + left_inside))
 done
-echo "killed 16 times: old level $old times, new level $new times, $temporaries temporary files left"
+echo "killed $kills times: $inside inside the save (a temporary file left), old level $old times, new level $new times"
 
 : > "$WORK/messages.log"
 open_and_save "the level left by the kills"

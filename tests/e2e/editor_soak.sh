@@ -251,7 +251,6 @@ cmp -s map.txt "$here/../../levels/demo/map.txt" && fail "the session left the d
 # A fresh editor on the saved level: no message, and its memory for comparison.
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
-sleep 3
 sample_memory "$WORK/fresh_memory.txt"
 read -r _ fresh_rss fresh_data _ < "$WORK/fresh_memory.txt"
 xdotool keydown Escape
@@ -263,7 +262,7 @@ cmp -s map.txt "$WORK/saved_map.txt" || fail "saving the reloaded level changed 
 
 e2e_launch "$TARROW"
 e2e_wait_window
-sleep 3
+sleep 3  # three seconds of play
 kill -0 "$APP_PID" 2> /dev/null || fail "tarrow ended while playing the saved level"
 xdotool keydown Escape
 e2e_wait_exit 60

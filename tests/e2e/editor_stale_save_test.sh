@@ -11,20 +11,13 @@ cd "$WORK/level"
 printf '%s\n' 001 tiles.bmp 1 1 64 320 1 0 0 32 32 0 0 0 0 0 0 0 0 > map.txt
 cp map.txt "$WORK/start"
 
-# Starts the editor on the level folder and prints its window once mapped,
-# which is one that was not there before.
+# Starts the editor on the level folder and waits until it shows the level
+# in a window of its own, one that was not there before; sets WIN.
 open_editor() {
-    local before end window=""
-    before=$(xdotool search --onlyvisible --name . 2> /dev/null)
+    local before
+    before=$(e2e_windows_titled "$E2E_TITLES")
     e2e_launch "$PLOTWRIGHT"
-    end=$((SECONDS + E2E_DEADLINE))
-    while [ -z "$window" ]; do
-        [ $SECONDS -lt $end ] || fail "no new window within ${E2E_DEADLINE}s"
-        window=$(xdotool search --onlyvisible --name . 2> /dev/null | grep -vxF "${before:-none}" | head -n1)
-        sleep 0.1
-    done
-    sleep 0.5
-    WIN=$window
+    e2e_wait_title Plotwright "$before"
 }
 
 # Leaves the editor of window $1 and process $2 with Escape; it must end with

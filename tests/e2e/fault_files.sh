@@ -43,12 +43,11 @@ fault_file() {
 }
 
 # Starts the program (path in $1) on the level folder, checks that it is
-# still running half a second later, takes $WORK/shot.png, then holds
+# still running once it shows the level, takes $WORK/shot.png, then holds
 # Escape: it must end with status $2 (default 0).
 run_until_escape() {
     e2e_launch "$1"
     e2e_wait_window
-    sleep 0.5
     kill -0 "$APP_PID" 2> /dev/null || fail "$case: the program ended by itself"
     e2e_shot "$WORK/shot.png"
     e2e_hold Escape

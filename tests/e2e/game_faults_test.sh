@@ -11,7 +11,6 @@ cd "$WORK/level"
 play_until_escape() {
     e2e_launch "$TARROW"
     e2e_wait_window
-    sleep 0.5
     e2e_shot "$1"
     e2e_hold Escape
     e2e_wait_exit

@@ -1,7 +1,10 @@
 # Right let go outside the window: without a window manager the keyboard
 # follows the pointer, so the release goes to the desktop, not the game. The
-# player must stop all the same: two screenshots half a second apart show
-# it, and the yellow marker that only the camera moves, at the same place.
+# game must have taken Right (the player, or the yellow marker that only the
+# camera moves, has left its place since the start), and it must stop all
+# the same: two screenshots half a second apart show the player and the
+# marker at the same place. Right is held for less than the X server's
+# autorepeat delay, and no screenshot is taken while it is held.
 source "$E2E_LIB"
 source "$SOURCE_DIR/tests/e2e/game_lib.sh"
 e2e_setup
@@ -19,19 +22,26 @@ convert -size 96x32 xc:red -fill lime -draw 'rectangle 32,0 63,31' \
 red=255,0,0
 yellow=255,255,0
 
+# Prints where the player and the marker are in screenshot $1.
+places() {
+    echo "$(e2e_colour_box "$1" $red) / $(e2e_colour_box "$1" $yellow)"
+}
+
 e2e_launch "$TARROW"
 e2e_wait_window
 e2e_move 400 300
-xdotool keydown Right; sleep 0.5
-xdotool mousemove 950 700; sleep 0.2
-xdotool keyup Right; sleep 0.2
+e2e_shot "$WORK/start.png"
+# One xdotool run, so that a busy machine cannot stretch the hold past the
+# autorepeat delay (660 ms).
+xdotool keydown Right sleep 0.4 mousemove 950 700 sleep 0.2 keyup Right sleep 0.2
 e2e_move 400 300
-sleep 1
 e2e_shot "$WORK/first.png"
 sleep 0.5
 e2e_shot "$WORK/second.png"
-first="$(e2e_colour_box "$WORK/first.png" $red) / $(e2e_colour_box "$WORK/first.png" $yellow)"
-second="$(e2e_colour_box "$WORK/second.png" $red) / $(e2e_colour_box "$WORK/second.png" $yellow)"
+start=$(places "$WORK/start.png")
+first=$(places "$WORK/first.png")
+second=$(places "$WORK/second.png")
+[ "$first" != "$start" ] || fail "the game did not take Right: player / marker stay at $start"
 [ "$first" = "$second" ] ||
     fail "the player runs on after Right was let go: player / marker at $first, then at $second"
 

@@ -48,7 +48,6 @@ yellow=255,255,0
 
 e2e_launch "$TARROW"
 e2e_wait_window
-sleep 1
 
 # The walker walks between the pen's walls (screen x 132 to 420).
 walker_xs=""

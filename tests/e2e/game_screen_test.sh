@@ -18,7 +18,6 @@ printf '%s\n' 001 tiles.bmp \
 
 e2e_launch "$TARROW"
 e2e_wait_window
-sleep 1
 shot="$WORK/game.png"
 e2e_shot "$shot"
 

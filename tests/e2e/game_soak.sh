@@ -98,7 +98,6 @@ e2e_launch "$TARROW"
 e2e_wait_window
 
 # The keys reach the game: a second of Right runs the player to the right.
-sleep 1
 before=$(boots_left)
 keys keydown Right sleep 1 keyup Right
 sleep 0.5

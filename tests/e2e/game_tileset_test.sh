@@ -28,7 +28,6 @@ for name in tiles.bmp TILES.PCX; do
         0 0 0 0 > map.txt
     e2e_launch "$TARROW"
     e2e_wait_window
-    sleep 0.5
     shot="$WORK/${name%.*}.png"
     e2e_shot "$shot"
     expect_pixel "$shot" 200 300 $magenta "$name: the block's corner, copied with the mask colour"

@@ -28,7 +28,7 @@ chmod +x "$WORK/under_valgrind"
 
 e2e_launch "$WORK/under_valgrind"
 E2E_DEADLINE=90 e2e_wait_window
-sleep 3
+sleep 3  # a few seconds of passes
 # Held until the program ends: a pass under valgrind can outlast a short press.
 xdotool keydown Escape
 e2e_wait_exit 90

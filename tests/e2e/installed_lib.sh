@@ -64,7 +64,6 @@ check_player_session() {
 
     e2e_launch "$prefix/games/tarrow"
     e2e_wait_window
-    sleep 1
     e2e_shot "$WORK/installed_tarrow.png"
     # The demo level's message board has a border of this blue, and the
     # player's boots are of a brown no other picture uses.

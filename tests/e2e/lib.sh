@@ -43,7 +43,9 @@ EOF
 }
 
 e2e_cleanup() {
-    # Allegro's own SIGTERM handler can hang the program, so it is killed outright.
+    # A program still running here is left by a test that failed midway. It is
+    # killed outright: SIGTERM would end it as Escape does, and the editor
+    # would then save over the level the failure left to look at.
     [ -n "${APP_PID:-}" ] && kill -KILL "$APP_PID" 2> /dev/null
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2> /dev/null
     wait 2> /dev/null
@@ -72,8 +74,18 @@ fail() {
     exit 1
 }
 
+# Puts the pointer at the centre of the window to come. The editor's mouse
+# starts there, and the library moves the pointer there a moment after the
+# first frame; a pointer elsewhere at the start makes the library misplace
+# the first move a test makes (it measures the move from where the pointer
+# was, but adds it to the centre). Call before starting a program.
+e2e_centre_pointer() {
+    xdotool mousemove 400 300
+}
+
 # Starts a program (path in $1) in $WORK/level with the xmessage stand-in first in PATH.
 e2e_launch() {
+    e2e_centre_pointer
     (cd "$WORK/level" && PATH="$WORK/shim:$PATH" exec "$1") > "$WORK/app.out" 2>&1 &
     APP_PID=$!
 }
@@ -84,17 +96,53 @@ e2e_launch_with() {
     APP_PID=$!
 }
 
-# Waits for the program's window to be mapped; sets WIN.
-e2e_wait_window() {
-    local end=$((SECONDS + E2E_DEADLINE))
+# Each program titles its window "Tarrow" or "Plotwright" once its level is
+# loaded and its first frame is on screen; until then the window bears the
+# name the library gives it at creation, the program's name in lower case.
+E2E_TITLES='Tarrow|Plotwright'
+
+# Prints the ids of the visible windows whose title is exactly one of the
+# alternatives of extended regular expression $1. xdotool's name search
+# ignores case and so takes "tarrow" for "Tarrow": each name it finds is
+# compared again here, case and all.
+e2e_windows_titled() {
+    local w
+    for w in $(xdotool search --onlyvisible --name "^($1)\$" 2> /dev/null); do
+        [[ $(xdotool getwindowname "$w" 2> /dev/null) =~ ^($1)$ ]] && echo "$w"
+    done
+    return 0
+}
+
+# Prints "id: title" of every visible window, for failure messages.
+e2e_window_list() {
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2> /dev/null); do
+        echo "$w: $(xdotool getwindowname "$w" 2> /dev/null)"
+    done
+}
+
+# Waits until the program started last has loaded its level and shown its
+# first frame: a window titled exactly $1 (alternatives of an extended
+# regular expression; default either program's title) that is not among the
+# window ids in $2 (windows of programs started earlier). Sets WIN.
+e2e_wait_title() {
+    local title=${1:-$E2E_TITLES} earlier end=$((SECONDS + E2E_DEADLINE)) w
+    earlier=" $(echo ${2:-}) "  # the ids on one line, each between spaces
     WIN=""
-    while [ -z "$WIN" ]; do
-        kill -0 "$APP_PID" 2> /dev/null || fail "the program ended before its window appeared"
-        [ $SECONDS -lt $end ] || fail "no window within ${E2E_DEADLINE}s"
-        WIN=$(xdotool search --onlyvisible --name . 2> /dev/null | head -n1)
+    while :; do
+        for w in $(e2e_windows_titled "$title"); do
+            [[ $earlier == *" $w "* ]] || { WIN=$w; return 0; }
+        done
+        kill -0 "$APP_PID" 2> /dev/null || fail "the program ended before it showed its level"
+        [ $SECONDS -lt $end ] ||
+            fail "no window titled $title within ${E2E_DEADLINE}s; windows: $(e2e_window_list)"
         sleep 0.1
     done
-    sleep 0.5
+}
+
+# Waits until the program started last shows its level (see e2e_wait_title); sets WIN.
+e2e_wait_window() {
+    e2e_wait_title "$E2E_TITLES"
 }
 
 # Waits until the program ends; sets APP_STATUS.
@@ -138,6 +186,24 @@ e2e_pixel() {
 # header, 124 for the V5 header that ImageMagick and GIMP write).
 e2e_bmp_header_size() {
     od -An -tu4 -j14 -N4 "$1" | tr -d ' '
+}
+
+# Prints a checksum of the pixels of the W x H area at ($2, $3) of image $1.
+e2e_area_sum() {
+    convert "$1" -crop "${4}x${5}+${2}+${3}" +repage rgb:- | md5sum | cut -d' ' -f1
+}
+
+# Takes screenshots into $1 until the W x H area at ($2, $3) no longer has
+# the checksum $6 (from e2e_area_sum); at the deadline fails with $7, which
+# says what should have changed it.
+e2e_wait_area_change() {
+    local end=$((SECONDS + E2E_DEADLINE))
+    while :; do
+        e2e_shot "$1"
+        [ "$(e2e_area_sum "$1" "$2" "$3" "$4" "$5")" != "$6" ] && return 0
+        [ $SECONDS -lt $end ] || fail "$7: the screen did not change within ${E2E_DEADLINE}s"
+        sleep 0.1
+    done
 }
 
 # Prints how many pixels of the W x H area at ($2, $3) of image $1 are pure white.

@@ -47,7 +47,7 @@ now_us() {
 
 e2e_launch "$TARROW"
 e2e_wait_window
-sleep 1
+sleep 1  # the frame rate is first measured after a second
 window_shot "$out/game_start.png"
 
 # Run right, jumping now and then, and keep every frame for the animation.
