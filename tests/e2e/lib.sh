@@ -78,9 +78,10 @@ fail() {
 # starts there, and the library moves the pointer there a moment after the
 # first frame; a pointer elsewhere at the start makes the library misplace
 # the first move a test makes (it measures the move from where the pointer
-# was, but adds it to the centre). Call before starting a program.
+# was, but adds it to the centre). Call before starting a program; $1 and
+# $2 give another window's centre (for a larger window).
 e2e_centre_pointer() {
-    xdotool mousemove 400 300
+    xdotool mousemove "${1:-400}" "${2:-300}"
 }
 
 # Starts a program (path in $1) in $WORK/level with the xmessage stand-in first in PATH.

@@ -56,6 +56,7 @@ grep -q "^tarrow: a 2400x1800 window does not fit the 1700x1300 desktop; scale 2
 
 # The editor: a click at window pixel (300, 240) is world point (150, 120).
 printf '%s\n' 001 tiles.bmp 0 0 0 0 0 > map.txt
+e2e_centre_pointer 800 600
 e2e_launch_with "$PLOTWRIGHT" --scale 2
 e2e_wait_window
 e2e_click 1 300 240
