@@ -28,17 +28,17 @@ static void save_beside_changed_file(const std::string &file, const std::string 
     show_message(message.c_str());
 }
 
-void save_level_text(const char *file_name, const std::string &text)
+bool save_level_text(const char *file_name, const std::string &text)
 {
     std::string file = file_behind(file_name);
     if (changed_since_read(file.c_str())) {
         save_beside_changed_file(file, text);
-        return;
+        return false;
     }
     ReplaceFailure failure;
     if (replace_file(file.c_str(), text, failure)) {
         remember_saved(file.c_str(), text);
-        return;
+        return true;
     }
     std::string reason;
     std::string recovery = write_numbered_copy(file.c_str(), "recovered", text, reason);
@@ -56,4 +56,5 @@ void save_level_text(const char *file_name, const std::string &text)
         message += " Putting back what " + file + " held before failed too (" +
                    failure.restore_reason + "), so " + file + " may now be damaged.";
     show_message(message.c_str());
+    return false;
 }

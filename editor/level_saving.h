@@ -8,5 +8,6 @@
 // file that changed on disk since the editor read it is left as it is and
 // the level goes to "<file>.conflict"; a file that cannot be replaced keeps
 // its level and the new one goes to a recovery file. Either is shown in a
-// message; a save that replaces the file shows nothing.
-void save_level_text(const char *file_name, const std::string &text);
+// message; a save that replaces the file shows nothing. Returns whether the
+// text reached the file.
+bool save_level_text(const char *file_name, const std::string &text);

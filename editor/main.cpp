@@ -7,12 +7,14 @@
 // cannot get the library, an input driver, the window or the back buffer says
 // why on standard error and ends with status 1: nothing is drawn into a
 // screen that does not exist, and nothing is saved, since nothing was loaded.
+// A signal before the level is loaded ends the editor the same way.
 #include <allegro.h>
 
 #include <cstdio>
 
 #include "desktop.h"
 #include "editor.h"
+#include "rescue_copy.h"
 
 const char *const level_file = "map.txt";
 const int window_width = 800;
@@ -31,7 +33,7 @@ static bool give_up(const char *what, const char *likely_reason)
 // buffer; false when one of them could not be had.
 static bool start_up()
 {
-    if (allegro_init() != 0)
+    if (start_allegro() != 0)
         return give_up("cannot start the Allegro library",
                        "no display could be opened (is DISPLAY set?)");
     if (install_keyboard() != 0)
@@ -57,6 +59,7 @@ int main()
     if (!start_up())
         return 1;
     load_map(level, level_file);
+    keep_rescue_copy_current();
     show_mouse(screen);
 
     while (!key[KEY_ESC] && !exit_requested()) {
@@ -72,12 +75,14 @@ int main()
         toggle_edit_mode();
         if (edit_mode != 0)
             enter_field();
+        keep_rescue_copy_current();
         draw_tiles();
         draw_text();
         present_frame();
     }
 
-    save_map(level, level_file);
+    if (save_map(level, level_file))
+        mark_level_saved();
     free_map(level);
     return 0;
 }

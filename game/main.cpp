@@ -8,7 +8,8 @@
 // Escape.
 //
 // A start-up step that fails ends the program with one line on standard
-// error and status 1; nothing is drawn into a screen that is not there.
+// error and status 1; nothing is drawn into a screen that is not there. A
+// signal during start-up ends it the same way.
 #include <allegro.h>
 
 #include <cstdio>
@@ -38,7 +39,7 @@ static const char *allegro_reason()
 
 static int start_up()
 {
-    if (allegro_init() != 0)
+    if (start_allegro() != 0)
         return fail_start("cannot start Allegro",
                           allegro_error[0] ? allegro_error
                                            : "no display could be opened (is DISPLAY set?)");
@@ -95,6 +96,7 @@ int main()
         allegro_exit();
         return 1;
     }
+    start_up_finished();
     while (!key[KEY_ESC] && !exit_requested())
         run_pass();
     shut_down();
