@@ -69,11 +69,15 @@ static void install_signal_handlers()
         sigaction(signal_number, &action, nullptr);
 }
 
+// allegro_init puts its handlers for SIGTERM and SIGINT in place of ours
+// (and ours back at allegro_exit), so the three signals are held back while
+// it runs and ours put back before they are let through: one that came
+// meanwhile then reaches ours. Held back, a signal could not end a start-up
+// stuck on a display that never answers; so the display is first met with
+// our handlers live.
 int start_allegro()
 {
     install_signal_handlers();
-    // Held back below, a signal could not end a start-up stuck on a display
-    // that never answers; so the display is first met with our handlers live.
     if (Display *display = XOpenDisplay(nullptr))
         XCloseDisplay(display);
     sigset_t ending, before;
