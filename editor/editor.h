@@ -16,6 +16,7 @@ extern int32_t edit_mode;    // 0 navigation, 1..10 the field the keyboard edits
 extern int32_t active_frame; // frame of the selected tile drawn, shown and edited
 extern char entry_buffer[9]; // the eight digits typed in edit mode
 extern int32_t entry_cursor; // position 0..7 the next digit overwrites
+extern uint32_t level_changes; // edits made to the level, counted by the steps that make them
 
 // The frame steps, in the order the frame loop runs them.
 void select_hovered_tile();

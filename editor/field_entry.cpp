@@ -25,17 +25,20 @@ static void store_entry(const Field &field)
     switch (field.store) {
     case Store::parameter:
         tile.*field.parameter = static_cast<float>(value);
+        level_changes++;
         break;
     case Store::frame_count:
         // An entry starting with 000 keeps one frame: a tile never has none.
         resize_frames(tile, std::max(1, static_cast<int32_t>(value)));
         fit_selection_to_layer();
+        level_changes++;
         break;
     case Store::active_frame:
         active_frame = std::min(static_cast<int32_t>(value), tile.frames - 1);
         break;
     case Store::frame_rectangle:
         (tile.*field.rectangle)[active_frame] = static_cast<int32_t>(value);
+        level_changes++;
         break;
     }
 }

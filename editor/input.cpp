@@ -87,6 +87,7 @@ static void left_button_action()
         add(layer, new_block(world_x, world_y));
         fit_selection_to_layer();
     }
+    level_changes++;
     wait_button_release(left_button);
 }
 
@@ -103,6 +104,7 @@ static void right_button_action()
             remove(layer, hit);
             fit_selection_to_layer();
         }
+        level_changes++;
     }
     wait_button_release(right_button);
 }

@@ -11,8 +11,6 @@
 #include "level_folder.h"
 #include "message.h"
 
-static bool last_save_reached_file = false;
-
 // The file holds someone else's newer work, or cannot be read to tell (then
 // unreadable says why): it stays, and the level goes beside it.
 static void save_beside_changed_file(const std::string &file, const std::string &text,
@@ -60,25 +58,23 @@ static void save_beside_link(const char *link, const std::string &file, const Ta
     show_message(message.c_str());
 }
 
-void save_level_text(const char *file_name, const std::string &text)
+bool save_level_text(const char *file_name, const std::string &text)
 {
-    last_save_reached_file = false;
     std::string file = file_behind(file_name);
     TargetPlace place = place_of_target(file_name, file);
     if (!place.inside) {
         save_beside_link(file_name, file, place, text);
-        return;
+        return false;
     }
     std::string unreadable;
     if (changed_since_read(file.c_str(), unreadable)) {
         save_beside_changed_file(file, text, unreadable);
-        return;
+        return false;
     }
     ReplaceFailure failure;
     if (replace_file(file.c_str(), text, failure)) {
         remember_saved(file.c_str(), text);
-        last_save_reached_file = true;
-        return;
+        return true;
     }
     std::string reason;
     std::string recovery = write_numbered_copy(file.c_str(), "recovered", text, reason);
@@ -96,9 +92,5 @@ void save_level_text(const char *file_name, const std::string &text)
         message += " Putting back what " + file + " held before failed too (" +
                    failure.restore_reason + "), so " + file + " may now be damaged.";
     show_message(message.c_str());
-}
-
-bool level_reached_file()
-{
-    return last_save_reached_file;
+    return false;
 }

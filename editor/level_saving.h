@@ -12,8 +12,6 @@
 // lies outside the level's folder (level_folder.h), or cannot be found, is
 // not written through: the level goes to a recovery file beside the link,
 // and a message names the target.
-void save_level_text(const char *file_name, const std::string &text);
-
-// Whether the last save_level_text put the level into the file itself; the
-// editor's exit status tells the same.
-bool level_reached_file();
+// Returns whether the text reached the file; the editor's exit status tells
+// the same.
+bool save_level_text(const char *file_name, const std::string &text);

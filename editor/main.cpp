@@ -8,15 +8,16 @@
 // so that a script or a launcher can tell. Start-up that cannot get the
 // library, an input driver, the window or the back buffer says why on
 // standard error and ends with status 1: nothing is drawn into a screen that
-// does not exist, and nothing is saved, since nothing was loaded.
+// does not exist, and nothing is saved, since nothing was loaded. A signal
+// before the level is loaded ends the editor the same way.
 #include <allegro.h>
 
 #include <cstdio>
 
 #include "desktop.h"
 #include "editor.h"
-#include "level_saving.h"
 #include "options.h"
+#include "rescue_copy.h"
 #include "safe_path.h"
 #include "window_scale.h"
 #include "window_title.h"
@@ -38,7 +39,7 @@ static bool give_up(const char *what, const char *likely_reason)
 // buffer; false when one of them could not be had.
 static bool start_up(int scale)
 {
-    if (allegro_init() != 0)
+    if (start_allegro() != 0)
         return give_up("cannot start the Allegro library",
                        "no display could be opened (is DISPLAY set?)");
     if (install_keyboard() != 0)
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     if (!start_up(options.scale))
         return 1;
     load_map(level, level_file);
+    keep_rescue_copy_current();
     show_mouse(screen);
 
     while (!key[KEY_ESC] && !exit_requested()) {
@@ -86,14 +88,17 @@ int main(int argc, char *argv[])
         toggle_edit_mode();
         if (edit_mode != 0)
             enter_field();
+        keep_rescue_copy_current();
         draw_tiles();
         draw_text();
         present_frame();
         show_window_title();
     }
 
-    save_map(level, level_file);
+    bool saved = save_map(level, level_file);
+    if (saved)
+        mark_level_saved();
     free_map(level);
-    return level_reached_file() ? 0 : 1;
+    return saved ? 0 : 1;
 }
 END_OF_MAIN()

@@ -65,8 +65,9 @@ void *resize_array(void *array, size_t bytes);
 // Releases the tileset and every array the map holds, leaving it empty.
 void free_map(Map &map);
 
-// Reading and writing "map.txt".
+// Reading and writing "map.txt". save_map returns whether the level reached
+// the file.
 void load_map(Map &map, const char *file_name);
-void save_map(Map &map, const char *file_name);
+bool save_map(Map &map, const char *file_name);
 // The level as save_map writes it.
 std::string level_text(const Map &map);

@@ -62,7 +62,7 @@ std::string level_text(const Map &map)
     return out;
 }
 
-void save_map(Map &map, const char *file_name)
+bool save_map(Map &map, const char *file_name)
 {
-    save_level_text(file_name, level_text(map));
+    return save_level_text(file_name, level_text(map));
 }

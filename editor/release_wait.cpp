@@ -4,11 +4,14 @@
 // key[] and mouse_b from its own input thread, which is what ends the loop.
 // A key let go where the window cannot hear it counts as let go once the
 // window has lost the keyboard, and a request to end the editor ends the
-// wait, so that the loop can end and save.
+// wait, so that the loop can end and save. A click may just have edited the
+// level, so the rescue copy is brought up to date before the wait: a display
+// lost while the button is held still rescues that edit.
 #include <allegro.h>
 
 #include "desktop.h"
 #include "editor.h"
+#include "rescue_copy.h"
 
 static void do_nothing() {}
 
@@ -24,6 +27,7 @@ void wait_key_release(int key_code)
 
 void wait_button_release(int button_bit)
 {
+    keep_rescue_copy_current();
     while ((mouse_b & button_bit) && !exit_requested())
         release_wait_turn();
 }

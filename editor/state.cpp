@@ -11,3 +11,4 @@ int32_t edit_mode = 6;  // opens on the "Active frame" field
 int32_t active_frame = 0;
 char entry_buffer[9] = "00000000";
 int32_t entry_cursor = 0;
+uint32_t level_changes = 0;

@@ -55,7 +55,10 @@ void release_keys_if_keyboard_lost()
 {
     if (!watcher || !pointer_left_since_last_call() || !focus_follows_pointer())
         return;
+    // Under the library's X lock, as its input thread changes the key state.
+    XLOCK();
     for (int i = 0; i < KEY_MAX; i++)
         if (key[i])
             _handle_key_release(i);
+    XUNLOCK();
 }

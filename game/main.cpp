@@ -9,7 +9,8 @@
 // and between passes R restarts the level and P pauses it.
 //
 // A start-up step that fails ends the program with one line on standard
-// error and status 1; nothing is drawn into a screen that is not there.
+// error and status 1; nothing is drawn into a screen that is not there. A
+// signal during start-up ends it the same way.
 #include <allegro.h>
 
 #include <cstdio>
@@ -46,7 +47,7 @@ static const char *allegro_reason()
 
 static int start_up(int scale)
 {
-    if (allegro_init() != 0)
+    if (start_allegro() != 0)
         return fail_start("cannot start Allegro",
                           allegro_error[0] ? allegro_error
                                            : "no display could be opened (is DISPLAY set?)");
@@ -116,6 +117,7 @@ int main(int argc, char *argv[])
         allegro_exit();
         return 1;
     }
+    start_up_finished();
     while (!key[KEY_ESC] && !exit_requested()) {
         handle_play_keys();
         run_pass(options.fps_cap);

@@ -23,7 +23,16 @@ exit 0
 EOF
     chmod +x "$WORK/shim/xmessage"
     : > "$WORK/messages.log"
+    APP_PID=""
+    XVFB_PID=""
+    trap e2e_cleanup EXIT
+    e2e_start_xvfb
+}
 
+# Starts a new Xvfb on a free display and makes it $DISPLAY; a test whose
+# server went away calls it again for its next case.
+e2e_start_xvfb() {
+    rm -f "$WORK/display"
     exec 9> "$WORK/display"
     Xvfb -displayfd 9 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
@@ -38,8 +47,6 @@ EOF
         [ $SECONDS -lt $end ] || fail "Xvfb on $DISPLAY does not answer"
         sleep 0.1
     done
-    APP_PID=""
-    trap e2e_cleanup EXIT
 }
 
 e2e_cleanup() {

@@ -544,8 +544,7 @@ TEST_F(LevelSavingTest, LevelReachedFileOnlyWhenTheFileHoldsTheLevel)
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(file);
         c.prepare(*this);
-        save_map(map, file.c_str());
-        EXPECT_EQ(level_reached_file(), c.reached);
+        EXPECT_EQ(save_map(map, file.c_str()), c.reached);
         EXPECT_EQ(shown_messages.empty(), c.reached);
         shown_messages.clear();
     }
@@ -556,8 +555,7 @@ TEST_F(LevelSavingTest, CircleOfLinksIsNotReplacedAndTheLevelGoesBesideIt)
     std::string file = path("map.txt");
     std::filesystem::create_symlink("a", file);
     std::filesystem::create_symlink("map.txt", path("a"));
-    save_map(map, file.c_str());
-    EXPECT_FALSE(level_reached_file());
+    EXPECT_FALSE(save_map(map, file.c_str()));
     EXPECT_TRUE(std::filesystem::is_symlink(file)) << "the link was replaced by a file";
     EXPECT_EQ(std::filesystem::read_symlink(file), "a");
     EXPECT_EQ(shown_messages,
@@ -582,9 +580,8 @@ TEST_F(LevelSavingTest, CorrectedLevelWhoseOriginalCannotBeBackedUpIsNotReplaced
     EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
     shown_messages.clear();
 
-    save_map(map, file.c_str());
+    EXPECT_FALSE(save_map(map, file.c_str()));
     EXPECT_EQ(read_file(file), original) << "a correction replaced the original without a backup";
-    EXPECT_FALSE(level_reached_file());
     EXPECT_EQ(shown_messages,
               std::vector<std::string>{
                   "The level could not be saved to " + file +

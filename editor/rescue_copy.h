@@ -1,0 +1,30 @@
+// The copy of the level that a lost display rescues. The X connection can be
+// found gone on any thread at any moment, while the main thread may be
+// resizing the level's arrays; so the rescue never reads the level itself,
+// only a text copy that the main thread makes after each edit.
+#pragma once
+
+#include <string>
+
+// What a lost display has to rescue.
+enum class Rescue {
+    nothing_loaded,  // the level is not read yet: there is nothing to rescue
+    level,           // the level as the editor holds it
+    saved,           // the level is in its file: nothing is lost
+};
+
+struct RescueCopy {
+    Rescue state;
+    std::string text;  // the level's text while state is Rescue::level
+};
+
+// Main thread: makes the level's text the copy to rescue, when the level was
+// edited since the last copy (level_changes) or was never copied. Call once
+// the level is loaded, and after every step that may edit it.
+void keep_rescue_copy_current();
+// Main thread: the level reached its file, so from now on nothing is lost.
+void mark_level_saved();
+// Any thread: the copy as the main thread last left it.
+RescueCopy take_rescue_copy();
+// Whether a level has been loaded. Safe in a signal handler.
+bool level_loaded();
