@@ -4,7 +4,9 @@
 # are its temporary files, whose names neither program reads, and the level
 # loads without a message afterwards. The save is watched: each kill comes
 # once the save's temporary file has appeared, after a delay that grows from
-# nothing to past the end of the save. A kill that leaves the temporary file
+# nothing to past the end of the save. The editor's syncs are slowed
+# (tools/slow_sync.cpp), so that the save lasts long enough for a kill to
+# land inside it on a busy machine too. A kill that leaves the temporary file
 # behind has landed inside the save; without at least one such kill the test
 # fails, since it would have shown nothing.
 source "$E2E_LIB"
@@ -41,9 +43,9 @@ temporary_file() {
 }
 
 # Seconds from the temporary file's appearing to the kill; the first ones
-# land inside the save (which takes a few milliseconds here), the last ones
-# after it.
-delays=(0 0 0 0.001 0.002 0.003 0.005 0.01 0.02 0.05)
+# land inside the save (the slowed sync of its temporary file alone takes
+# 300 ms), the last ones after it.
+delays=(0 0.02 0.05 0.1 0.15 0.2 0.4 0.6 0.8 1)
 least_inside=3
 most_kills=40
 old=0 new=0 inside=0 kills=0
@@ -53,7 +55,7 @@ while [ $kills -lt ${#delays[@]} ] || [ $inside -lt $least_inside ]; do
     delay=${delays[$((kills % ${#delays[@]}))]}
     kills=$((kills + 1))
     cp "$WORK/old" map.txt
-    e2e_launch "$PLOTWRIGHT"
+    LD_PRELOAD="$BUILD_DIR/tests/e2e/libslow_sync.so" e2e_launch "$PLOTWRIGHT"
     e2e_wait_window
     xdotool keydown Escape
     # Bash's own tests only, so that the kill follows the file within microseconds.
