@@ -15,7 +15,9 @@ seed=${START_SIGNALS_SEED:-$$}
 RANDOM=$seed
 runs_per_program=6
 start_up_ms=40   # most of the time from the handlers in place to the loaded level
-level=$(printf '%s\n' 001 tiles.bmp 1 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0)
+# The tileset lies outside the level folder, which must hold map.txt alone.
+cp "$SOURCE_DIR/levels/demo/tileset.bmp" "$WORK/tiles.bmp"
+level=$(printf '%s\n' 001 ../tiles.bmp 1 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0)
 declare -A start_up_line=(
     [plotwright]="plotwright: asked to end before the level was loaded; nothing was saved"
     [tarrow]="tarrow: asked to end during start-up"
@@ -51,6 +53,13 @@ expect_level_untouched() {
 $(cat map.txt)"
 }
 
+# Starts a program like e2e_launch, without placing the pointer first: no
+# X client but the program may talk to a server that never answers.
+launch_without_pointer() {
+    (cd "$WORK/level" && PATH="$WORK/shim:$PATH" exec "$1") > "$WORK/app.out" 2>&1 &
+    APP_PID=$!
+}
+
 # An X server that never answers.
 kill -STOP "$XVFB_PID"
 trap 'kill -CONT "$XVFB_PID" 2> /dev/null; e2e_cleanup' EXIT
@@ -59,7 +68,7 @@ for program in "$PLOTWRIGHT" "$TARROW"; do
     for signal in TERM INT HUP; do
         what="$name, SIG$signal while the X server does not answer"
         echo "$level" > map.txt
-        e2e_launch "$program"
+        launch_without_pointer "$program"
         wait_until_caught "$signal"
         wait_until_connecting
         kill -"$signal" "$APP_PID"
