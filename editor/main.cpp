@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "designer_keys.h"
 #include "desktop.h"
 #include "editor.h"
 #include "level_saving.h"
@@ -58,6 +59,7 @@ static bool start_up(int scale)
     clear_bitmap(buffer);
     install_exit_requests(level_file);
     watch_keyboard_focus();
+    keep_designer_keys_out_of_entry();
     return true;
 }
 
@@ -86,6 +88,7 @@ int main(int argc, char *argv[])
         toggle_edit_mode();
         if (edit_mode != 0)
             enter_field();
+        designer_keys(level_file);
         draw_tiles();
         draw_text();
         present_frame();
