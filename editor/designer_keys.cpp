@@ -11,6 +11,7 @@
 #include "change_history.h"
 #include "editor.h"
 #include "level_saving.h"
+#include "other_layers_view.h"
 
 // Actions asked for by presses, in the order of the presses: the input
 // thread alone writes them, the frame step alone reads them.
@@ -60,12 +61,18 @@ static bool ask_for_ctrl_combination(int scancode)
     }
 }
 
+// The letters that mean something only in navigation mode.
+static bool navigation_letter(int scancode)
+{
+    return edit_mode == 0 && !ctrl_held() && scancode == KEY_L;
+}
+
 // Runs on the library's input thread for each press about to be buffered;
 // the library drops a press whose character and scancode both come back 0.
 static int take_designer_keys(int character, int *scancode)
 {
-    bool designer_key =
-        ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN || *scancode == KEY_PGUP;
+    bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
+                        *scancode == KEY_PGUP || navigation_letter(*scancode);
     if (!designer_key)
         return character;
     *scancode = 0;
@@ -114,4 +121,8 @@ void designer_keys(const char *level_file)
         step_layer(KEY_PGDN, 1);
     if (key[KEY_PGUP])
         step_layer(KEY_PGUP, -1);
+    if (edit_mode == 0 && !ctrl_held() && key[KEY_L]) {
+        other_layers_shown = !other_layers_shown;
+        wait_key_release(KEY_L);
+    }
 }

@@ -5,6 +5,7 @@
 //   Ctrl+Z                undo the last change
 //   Ctrl+Y, Ctrl+Shift+Z  redo it
 //   Page Down, Page Up    next, previous layer, as keypad plus and minus
+//   L (navigation mode)   the other layers dimmed under the active one, or not
 #pragma once
 
 // Keeps the keys above out of the key buffer that field entry reads, so

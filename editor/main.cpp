@@ -18,6 +18,7 @@
 #include "editor.h"
 #include "level_saving.h"
 #include "options.h"
+#include "other_layers_view.h"
 #include "safe_path.h"
 #include "window_scale.h"
 #include "window_title.h"
@@ -89,6 +90,7 @@ int main(int argc, char *argv[])
         if (edit_mode != 0)
             enter_field();
         designer_keys(level_file);
+        draw_other_layers();
         draw_tiles();
         draw_text();
         present_frame();
