@@ -64,7 +64,7 @@ static bool ask_for_ctrl_combination(int scancode)
 // The letters that mean something only in navigation mode.
 static bool navigation_letter(int scancode)
 {
-    return edit_mode == 0 && !ctrl_held() && scancode == KEY_L;
+    return edit_mode == 0 && !ctrl_held() && (scancode == KEY_L || scancode == KEY_T);
 }
 
 // Runs on the library's input thread for each press about to be buffered;

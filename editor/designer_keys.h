@@ -6,6 +6,7 @@
 //   Ctrl+Y, Ctrl+Shift+Z  redo it
 //   Page Down, Page Up    next, previous layer, as keypad plus and minus
 //   L (navigation mode)   the other layers dimmed under the active one, or not
+//   T (navigation mode)   the tile picker (tile_picker.h), which has its own step
 #pragma once
 
 // Keeps the keys above out of the key buffer that field entry reads, so

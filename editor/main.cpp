@@ -20,6 +20,7 @@
 #include "options.h"
 #include "other_layers_view.h"
 #include "safe_path.h"
+#include "tile_picker.h"
 #include "window_scale.h"
 #include "window_title.h"
 
@@ -78,6 +79,10 @@ int main(int argc, char *argv[])
 
     while (!key[KEY_ESC] && !exit_requested()) {
         release_keys_if_keyboard_lost();
+        if (tile_picker_open) {
+            tile_picker_frame(level_file);
+            continue;
+        }
         select_hovered_tile();
         if (mouse_b)
             handle_mouse_buttons();
@@ -90,6 +95,7 @@ int main(int argc, char *argv[])
         if (edit_mode != 0)
             enter_field();
         designer_keys(level_file);
+        toggle_tile_picker();
         draw_other_layers();
         draw_tiles();
         draw_text();
