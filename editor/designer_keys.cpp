@@ -10,6 +10,7 @@
 
 #include "change_history.h"
 #include "editor.h"
+#include "key_help.h"
 #include "level_saving.h"
 #include "other_layers_view.h"
 
@@ -72,7 +73,8 @@ static bool navigation_letter(int scancode)
 static int take_designer_keys(int character, int *scancode)
 {
     bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
-                        *scancode == KEY_PGUP || navigation_letter(*scancode);
+                        *scancode == KEY_PGUP || *scancode == KEY_F1 ||
+                        navigation_letter(*scancode);
     if (!designer_key)
         return character;
     *scancode = 0;
@@ -121,6 +123,10 @@ void designer_keys(const char *level_file)
         step_layer(KEY_PGDN, 1);
     if (key[KEY_PGUP])
         step_layer(KEY_PGUP, -1);
+    if (key[KEY_F1]) {
+        key_help_shown = !key_help_shown;
+        wait_key_release(KEY_F1);
+    }
     if (edit_mode == 0 && !ctrl_held() && key[KEY_L]) {
         other_layers_shown = !other_layers_shown;
         wait_key_release(KEY_L);

@@ -5,6 +5,7 @@
 //   Ctrl+Z                undo the last change
 //   Ctrl+Y, Ctrl+Shift+Z  redo it
 //   Page Down, Page Up    next, previous layer, as keypad plus and minus
+//   F1                    the list of keys, or not
 //   L (navigation mode)   the other layers dimmed under the active one, or not
 //   T (navigation mode)   the tile picker (tile_picker.h), which has its own step
 #pragma once

@@ -16,6 +16,7 @@
 #include "designer_keys.h"
 #include "desktop.h"
 #include "editor.h"
+#include "key_help.h"
 #include "level_saving.h"
 #include "options.h"
 #include "other_layers_view.h"
@@ -99,6 +100,7 @@ int main(int argc, char *argv[])
         draw_other_layers();
         draw_tiles();
         draw_text();
+        draw_key_help();
         present_frame();
         show_window_title();
     }

@@ -12,6 +12,7 @@
 #include "change_history.h"
 #include "designer_keys.h"
 #include "editor.h"
+#include "key_help.h"
 #include "window_scale.h"
 #include "window_title.h"
 
@@ -142,6 +143,7 @@ void tile_picker_frame(const char *level_file)
     designer_keys(level_file);
     if (tile_picker_open)
         draw_picker();
+    draw_key_help();
     present_frame();
     show_window_title();
 }
