@@ -16,6 +16,7 @@
 #include "designer_keys.h"
 #include "desktop.h"
 #include "editor.h"
+#include "game_tileset_name.h"
 #include "key_help.h"
 #include "level_saving.h"
 #include "options.h"
@@ -76,6 +77,7 @@ int main(int argc, char *argv[])
     if (!start_up(options.scale))
         return 1;
     load_map(level, level_file);
+    warn_of_tileset_name_for_game(level);
     show_mouse(screen);
 
     while (!key[KEY_ESC] && !exit_requested()) {

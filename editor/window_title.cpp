@@ -8,9 +8,12 @@
 #include <climits>
 
 #include "change_history.h"
+#include "editor.h"
+#include "game_tileset_name.h"
 
 static const char *const program_title = "Plotwright";
 static const char *const unsaved_mark = " *";
+static const char *const tileset_name_note = " (tileset name too long for the game)";
 static std::string shown_title;
 
 std::string short_folder_name(const std::string &path)
@@ -38,6 +41,8 @@ void show_window_title()
         title += " - " + folder;
     if (level_unsaved())
         title += unsaved_mark;
+    if (tileset_name_too_long_for_game(level))
+        title += tileset_name_note;
     if (title == shown_title)
         return;
     set_window_title(title.c_str());

@@ -3,7 +3,8 @@
 // library gave it at creation, so the title tells a watcher that the editor is
 // ready. The title names the program and the level's folder, its last two
 // path components (for instance "Plotwright - levels/demo"), and ends in " *"
-// while the level has changes that no save put into the level file.
+// while the level has changes that no save put into the level file, and then
+// in a note when the game would not read the tileset name whole.
 #pragma once
 
 #include <string>
