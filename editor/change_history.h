@@ -31,6 +31,7 @@ size_t history_bytes();
 void mark_level_saved();
 bool level_unsaved();
 
-// Forgets every change and counts the level as saved, for tests that start
+// Forgets every change, releasing its copies, and counts the level as saved:
+// at exit, so that a leak checker sees no copy left, and in tests that start
 // from a level of their own.
 void clear_history();

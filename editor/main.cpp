@@ -13,6 +13,7 @@
 
 #include <cstdio>
 
+#include "change_history.h"
 #include "designer_keys.h"
 #include "desktop.h"
 #include "editor.h"
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
 
     save_map(level, level_file);
     free_map(level);
+    clear_history();
     return level_reached_file() ? 0 : 1;
 }
 END_OF_MAIN()
