@@ -9,6 +9,7 @@
 // below the selected tile's frame count.
 #include <allegro.h>
 
+#include "change_history.h"
 #include "editor.h"
 #include "window_scale.h"
 
@@ -78,6 +79,7 @@ static void left_button_action()
 {
     Layer &layer = active();
     int32_t hit = left_ctrl_held() ? -1 : topmost_under_pointer(layer);
+    record_change();
     if (hit >= 0) {
         layer.tiles[hit].type++;
     } else {
@@ -98,6 +100,7 @@ static void right_button_action()
     Layer &layer = active();
     int32_t hit = topmost_under_pointer(layer);
     if (hit >= 0) {
+        record_change();
         Tile &tile = layer.tiles[hit];
         tile.type--;
         if (tile.type < 0 || left_ctrl_held()) {

@@ -14,11 +14,17 @@
 
 #include <cstdio>
 
+#include "change_history.h"
+#include "designer_keys.h"
 #include "desktop.h"
 #include "editor.h"
+#include "game_tileset_name.h"
+#include "key_help.h"
 #include "options.h"
+#include "other_layers_view.h"
 #include "rescue_copy.h"
 #include "safe_path.h"
+#include "tile_picker.h"
 #include "window_scale.h"
 #include "window_title.h"
 
@@ -59,6 +65,7 @@ static bool start_up(int scale)
     clear_bitmap(buffer);
     install_exit_requests(level_file);
     watch_keyboard_focus();
+    keep_designer_keys_out_of_entry();
     return true;
 }
 
@@ -73,10 +80,16 @@ int main(int argc, char *argv[])
         return 1;
     load_map(level, level_file);
     keep_rescue_copy_current();
+    warn_of_tileset_name_for_game(level);
     show_mouse(screen);
 
     while (!key[KEY_ESC] && !exit_requested()) {
         release_keys_if_keyboard_lost();
+        if (tile_picker_open) {
+            tile_picker_frame(level_file);
+            keep_rescue_copy_current();
+            continue;
+        }
         select_hovered_tile();
         if (mouse_b)
             handle_mouse_buttons();
@@ -88,17 +101,22 @@ int main(int argc, char *argv[])
         toggle_edit_mode();
         if (edit_mode != 0)
             enter_field();
+        designer_keys(level_file);
+        toggle_tile_picker();
+        draw_other_layers();
         keep_rescue_copy_current();
         draw_tiles();
         draw_text();
+        draw_key_help();
         present_frame();
         show_window_title();
     }
 
     bool saved = save_map(level, level_file);
     if (saved)
-        mark_level_saved();
+        mark_rescue_copy_saved();
     free_map(level);
+    clear_history();
     return saved ? 0 : 1;
 }
 END_OF_MAIN()

@@ -19,7 +19,7 @@ static uint32_t copied_changes = 0;  // level_changes when copy_text was made; m
 
 void keep_rescue_copy_current()
 {
-    if (copy_state.load() == Rescue::level && copied_changes == level_changes)
+    if (copy_state.load() != Rescue::nothing_loaded && copied_changes == level_changes)
         return;
     std::string text = level_text(level);
     std::lock_guard<std::mutex> hold(copy_lock);
@@ -28,11 +28,12 @@ void keep_rescue_copy_current()
     copied_changes = level_changes;
 }
 
-void mark_level_saved()
+void mark_rescue_copy_saved()
 {
     std::lock_guard<std::mutex> hold(copy_lock);
     copy_state.store(Rescue::saved);
     copy_text.clear();
+    copied_changes = level_changes;
 }
 
 RescueCopy take_rescue_copy()

@@ -22,8 +22,9 @@ struct RescueCopy {
 // edited since the last copy (level_changes) or was never copied. Call once
 // the level is loaded, and after every step that may edit it.
 void keep_rescue_copy_current();
-// Main thread: the level reached its file, so from now on nothing is lost.
-void mark_level_saved();
+// Main thread: the level reached its file, so nothing is lost until the
+// next edit.
+void mark_rescue_copy_saved();
 // Any thread: the copy as the main thread last left it.
 RescueCopy take_rescue_copy();
 // Whether a level has been loaded. Safe in a signal handler.

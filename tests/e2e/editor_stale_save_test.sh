@@ -17,7 +17,7 @@ open_editor() {
     local before
     before=$(e2e_windows_titled "$E2E_TITLES")
     e2e_launch "$PLOTWRIGHT"
-    e2e_wait_title Plotwright "$before"
+    e2e_wait_title "$E2E_EDITOR_TITLE" "$before"
 }
 
 # Leaves the editor of window $1 and process $2 with Escape; it must end with

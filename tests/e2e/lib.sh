@@ -104,10 +104,13 @@ e2e_launch_with() {
     APP_PID=$!
 }
 
-# Each program titles its window "Tarrow" or "Plotwright" once its level is
-# loaded and its first frame is on screen; until then the window bears the
-# name the library gives it at creation, the program's name in lower case.
-E2E_TITLES='Tarrow|Plotwright'
+# Each program titles its window once its level is loaded and its first
+# frame is on screen: "Tarrow", or "Plotwright - " and the level's folder,
+# with " *" after it while the level has unsaved changes. Until then the
+# window bears the name the library gives it at creation, the program's name
+# in lower case.
+E2E_EDITOR_TITLE='Plotwright( - .*)?'
+E2E_TITLES="Tarrow|$E2E_EDITOR_TITLE"
 
 # Prints the ids of the visible windows whose title is exactly one of the
 # alternatives of extended regular expression $1. xdotool's name search

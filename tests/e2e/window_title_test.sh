@@ -35,10 +35,13 @@ for program in "$TARROW Tarrow" "$PLOTWRIGHT Plotwright"; do
     name=$(xdotool getwindowname "$window")
     [ "$name" != "$title" ] || fail "$title: the window bears its title while the level is still loading"
     rm "$WORK/hold"
-    e2e_wait_title "$title"
+    # The editor's title names the level's folder too: its last two components.
+    full=$title
+    [ "$title" = Plotwright ] && full="Plotwright - $(basename "$WORK")/level"
+    e2e_wait_title "$full"
     e2e_hold Escape
     e2e_wait_exit
     [ "$APP_STATUS" = 0 ] || fail "$title: Escape ended the program with status $APP_STATUS"
-    echo "$title: \"$name\" while loading, then \"$title\""
+    echo "$title: \"$name\" while loading, then \"$full\""
 done
 echo "ok"

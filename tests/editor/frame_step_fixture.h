@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "change_history.h"
 #include "editor.h"
 
 // Turns taken by busy waits since the test began.
@@ -41,6 +42,7 @@ struct FrameStepTest : testing::Test {
         screen = create_bitmap(800, 600);
         clear_bitmap(screen);
         free_map(level);
+        clear_history();
         buffer = create_bitmap(800, 600);
         clear_bitmap(buffer);
         scroll_x = 0;

@@ -98,7 +98,7 @@ TEST_F(RescueCopyTest, FrameThatCountsNoEditKeepsTheCopyWithoutRemakingIt)
 TEST_F(RescueCopyTest, SavedLevelLeavesNothingToRescue)
 {
     start_with_one_block();
-    mark_level_saved();
+    mark_rescue_copy_saved();
     RescueCopy copy = take_rescue_copy();
     EXPECT_EQ(copy.state, Rescue::saved);
     EXPECT_EQ(copy.text, "");

@@ -1,0 +1,37 @@
+// Undo and redo of changes to the level: before each change the layer it is
+// about to change is copied, with the layer, tile and frame the user had
+// selected, so that undoing puts both the tiles and the selection back.
+//
+// The history keeps the newest changes whose copies together take at most
+// history_byte_limit bytes (and always the newest one); with layers of up to
+// 1,600 one-frame tiles that is at least 1,000 changes. A save does not clear
+// it. Each state of the level has a revision number, so that the editor can
+// tell whether what is on screen is what was saved last.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+const size_t history_byte_limit = size_t(128) << 20;
+
+// Copies the active layer before a change to it; a new change drops the
+// changes that were undone.
+void record_change();
+// Put the level back one change, or forward again one undone change, and
+// select where that change was made; false when there is none.
+bool undo_change();
+bool redo_change();
+
+// Changes that can be undone now; bytes their copies take.
+size_t undo_steps();
+size_t history_bytes();
+
+// The current state of the level counts as saved (a save put it into the
+// level file), and whether the level differs from that state.
+void mark_level_saved();
+bool level_unsaved();
+
+// Forgets every change, releasing its copies, and counts the level as saved:
+// at exit, so that a leak checker sees no copy left, and in tests that start
+// from a level of their own.
+void clear_history();

@@ -1,0 +1,18 @@
+// Keys for level designers that sit beside the editor's own: none of them
+// has a meaning of its own in the editor's other steps.
+//
+//   Ctrl+S                save without leaving
+//   Ctrl+Z                undo the last change
+//   Ctrl+Y, Ctrl+Shift+Z  redo it
+//   Page Down, Page Up    next, previous layer, as keypad plus and minus
+//   F1                    the list of keys, or not
+//   L (navigation mode)   the other layers dimmed under the active one, or not
+//   T (navigation mode)   the tile picker (tile_picker.h), which has its own step
+#pragma once
+
+// Keeps the keys above out of the key buffer that field entry reads, so
+// that none of them is later read there. Call once the keyboard is installed.
+void keep_designer_keys_out_of_entry();
+
+// The frame step for the keys above; saves to level_file.
+void designer_keys(const char *level_file);
