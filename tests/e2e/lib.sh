@@ -173,8 +173,12 @@ e2e_hold() {
     xdotool keydown "$1"; sleep "${2:-0.2}"; xdotool keyup "$1"; sleep 0.1
 }
 
+# The move is made twice: the library puts its pointer at the window's
+# centre once, a moment after start-up, and a first move made before that is
+# lost; the second is then taken from the centre, where the pointer is.
 e2e_move() {
     xdotool mousemove --window "$WIN" "$1" "$2"; sleep 0.1
+    xdotool mousemove --window "$WIN" "$1" "$2"; sleep 0.05
 }
 
 # Clicks button $1 (1 left, 3 right) at window pixel ($2, $3).
