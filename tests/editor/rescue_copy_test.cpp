@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "change_history.h"
 #include "frame_step_fixture.h"
 #include "rescue_copy.h"
 
@@ -103,6 +104,35 @@ TEST_F(RescueCopyTest, SavedLevelLeavesNothingToRescue)
     EXPECT_EQ(copy.state, Rescue::saved);
     EXPECT_EQ(copy.text, "");
     EXPECT_TRUE(level_loaded());
+}
+
+// Undo and redo change the level as any edit does; a save leaves nothing to
+// rescue until the next one.
+TEST_F(RescueCopyTest, UndoAndRedoAreEditsAndASaveHoldsUntilTheNextEdit)
+{
+    start_with_one_block();
+    clear_history();
+    std::string with_one = level_text(level);
+    mouse_x = 200;
+    mouse_y = 200;
+    mouse_b = 1;
+    handle_mouse_buttons();
+    keep_rescue_copy_current();
+    std::string with_two = level_text(level);
+    mark_rescue_copy_saved();
+    keep_rescue_copy_current();
+    EXPECT_EQ(take_rescue_copy().state, Rescue::saved) << "a frame without an edit after the save";
+
+    ASSERT_TRUE(undo_change());
+    keep_rescue_copy_current();
+    RescueCopy after_undo = take_rescue_copy();
+    EXPECT_EQ(after_undo.state, Rescue::level);
+    EXPECT_EQ(after_undo.text, with_one);
+
+    ASSERT_TRUE(redo_change());
+    keep_rescue_copy_current();
+    EXPECT_EQ(take_rescue_copy().text, with_two);
+    clear_history();
 }
 
 // Placing and removing blocks reallocates the layer's array on every click;
