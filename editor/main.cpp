@@ -57,8 +57,12 @@ static bool start_up(int scale)
     set_color_depth(32);
     window_scale = fitting_scale(scale, window_width, window_height);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width * window_scale,
-                     window_height * window_scale, 0, 0) != 0)
-        return give_up("cannot open the 800x600 window", "no reason given");
+                     window_height * window_scale, 0, 0) != 0) {
+        char what[64];
+        snprintf(what, sizeof what, "cannot open the %dx%d window", window_width * window_scale,
+                 window_height * window_scale);
+        return give_up(what, "no reason given");
+    }
     buffer = create_bitmap(view_width(), view_height());
     if (!buffer)
         return give_up("cannot create the back buffer", "out of memory");

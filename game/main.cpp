@@ -59,8 +59,12 @@ static int start_up(int scale)
     set_color_depth(depth != 0 ? depth : fallback_colour_depth);
     window_scale = fitting_scale(scale, window_width, window_height);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, window_width * window_scale,
-                     window_height * window_scale, 0, 0) != 0)
-        return fail_start("cannot open the 800x600 window", allegro_reason());
+                     window_height * window_scale, 0, 0) != 0) {
+        char what[64];
+        snprintf(what, sizeof what, "cannot open the %dx%d window", window_width * window_scale,
+                 window_height * window_scale);
+        return fail_start(what, allegro_reason());
+    }
     set_color_conversion(COLORCONV_TOTAL);
     install_exit_requests();
     watch_keyboard_focus();
