@@ -22,6 +22,7 @@ bool exit_requested();
 // Starts watching the window for the loss of the keyboard. Call once the
 // window is open; without it, release_keys_if_keyboard_lost does nothing.
 void watch_keyboard_focus();
-// Releases every key held when the window has lost the keyboard since the
-// last call, so that nothing waits for a release that will never come.
+// Releases every key held while the window has lost the keyboard (the
+// pointer outside it, the focus following the pointer), so that nothing
+// waits for a release that will never come.
 void release_keys_if_keyboard_lost();

@@ -6,9 +6,12 @@
 // held, so the editor's busy wait for its release never ends and the game's
 // player runs on after Right was let go. So the program watches its window
 // on an X connection of its own (the library's belongs to its input
-// thread): when the pointer leaves the window while the focus follows the
-// pointer, the window has lost the keyboard, and every key counts as
-// released.
+// thread): while the pointer is outside the window and the focus follows
+// the pointer, the window has lost the keyboard, and every key counts as
+// released. That holds for as long as the pointer stays out, not only at the
+// moment it leaves: a key held past the server's autorepeat delay has a
+// repeated press on its way to the library as the pointer leaves, which
+// would hold the key again after the release.
 //
 // The editor and the game each hold this file, word for word the same
 // (twins_test.sh compares them).
@@ -18,6 +21,7 @@
 #include "desktop.h"
 
 static Display *watcher = nullptr;
+static bool pointer_outside = false;  // since the last crossing of the window's edge
 
 void watch_keyboard_focus()
 {
@@ -25,7 +29,7 @@ void watch_keyboard_focus()
     if (!watcher)
         return;  // keys then behave as the library alone has them
     Window window = _xwin.wm_window ? _xwin.wm_window : _xwin.window;
-    XSelectInput(watcher, window, LeaveWindowMask);
+    XSelectInput(watcher, window, EnterWindowMask | LeaveWindowMask);
     XFlush(watcher);
 }
 
@@ -38,22 +42,36 @@ static bool focus_follows_pointer()
     return focus == PointerRoot || focus == DefaultRootWindow(watcher);
 }
 
-// Moving into the window's own child is no leaving.
-static bool pointer_left_since_last_call()
+// Follows the pointer across the window's edge; moving into or out of the
+// window's own child is no crossing.
+static void follow_pointer_crossings()
 {
-    bool left = false;
     while (XPending(watcher)) {
         XEvent event;
         XNextEvent(watcher, &event);
-        if (event.type == LeaveNotify && event.xcrossing.detail != NotifyInferior)
-            left = true;
+        if (event.xcrossing.detail == NotifyInferior)
+            continue;
+        if (event.type == LeaveNotify)
+            pointer_outside = true;
+        else if (event.type == EnterNotify)
+            pointer_outside = false;
     }
-    return left;
+}
+
+static bool any_key_held()
+{
+    for (int i = 0; i < KEY_MAX; i++)
+        if (key[i])
+            return true;
+    return false;
 }
 
 void release_keys_if_keyboard_lost()
 {
-    if (!watcher || !pointer_left_since_last_call() || !focus_follows_pointer())
+    if (!watcher)
+        return;
+    follow_pointer_crossings();
+    if (!pointer_outside || !any_key_held() || !focus_follows_pointer())
         return;
     // Under the library's X lock, as its input thread changes the key state.
     XLOCK();
