@@ -144,10 +144,12 @@ TEST_F(ChangeHistoryTest, KeepsThousandsOfStepsOnASmallLevel)
 
 TEST_F(ChangeHistoryTest, DropsTheOldestStepsBeyondTheByteLimit)
 {
-    // Each copy of this layer takes about 8 MB: the limit holds some of them.
-    const int tiles = 100000;
+    // Each copy of this layer takes about 32 MB (tiles of many frames, so
+    // that building it takes few allocations): the limit holds some of them.
+    const int tiles = 1000;
+    const int32_t frames = 2000;
     for (int i = 0; i < tiles; i++)
-        put_tile(0, 100, 100);
+        put_tile(0, 100, 100, frames);
     const int steps = 30;
     for (int i = 0; i < steps; i++)
         click(1, 110, 110);

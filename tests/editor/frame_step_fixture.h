@@ -65,6 +65,9 @@ struct FrameStepTest : testing::Test {
 
     void TearDown() override
     {
+        // The history's copies go now: at exit its container would go first,
+        // and a leak checker would find their frame arrays unreachable.
+        clear_history();
         free_map(level);
         destroy_bitmap(buffer);
         buffer = nullptr;
