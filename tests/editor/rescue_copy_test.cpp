@@ -145,12 +145,15 @@ TEST_F(RescueCopyTest, CopyTakenOnAnotherThreadWhileTheLevelIsEditedIsAlwaysALev
     start_with_one_block();
     std::set<std::string> held = {level_text(level)};
     std::atomic<bool> editing{true};
+    std::atomic<size_t> copies_taken{0};
     std::vector<std::string> taken;
     std::thread rescuer([&] {
         while (editing.load()) {
             std::string text = take_rescue_copy().text;
-            if (taken.empty() || taken.back() != text)
+            if (taken.empty() || taken.back() != text) {
                 taken.push_back(text);
+                copies_taken.store(taken.size());
+            }
         }
     });
     // A block is placed with its corner at the pointer, and removed from inside.
@@ -164,7 +167,10 @@ TEST_F(RescueCopyTest, CopyTakenOnAnotherThreadWhileTheLevelIsEditedIsAlwaysALev
         keep_rescue_copy_current();
         held.insert(level_text(level));
     };
-    for (int round = 0; round < rounds; round++) {
+    // A busy machine may not run the rescuer for a while: the edits go on
+    // until it has taken copies in the middle of them.
+    const size_t copies_wanted = 2 * blocks;
+    for (int round = 0; round < rounds || copies_taken.load() < copies_wanted; round++) {
         for (int block = 0; block < blocks; block++)
             click(1, block);
         for (int block = blocks - 1; block >= 0; block--)
@@ -174,7 +180,7 @@ TEST_F(RescueCopyTest, CopyTakenOnAnotherThreadWhileTheLevelIsEditedIsAlwaysALev
     rescuer.join();
     key[KEY_LCONTROL] = 0;
     EXPECT_EQ(held.size(), size_t(blocks) + 1);  // one block from the start, up to 17
-    ASSERT_GT(taken.size(), 1u);
+    ASSERT_GE(taken.size(), copies_wanted);
     for (const std::string &text : taken)
         ASSERT_EQ(held.count(text), 1u) << "a copy the editor never held:\n" << text;
 }
