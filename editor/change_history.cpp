@@ -1,12 +1,18 @@
-// Each step holds a deep copy of one layer; the tiles' frame arrays belong to
-// the step until it is dropped or put back into the level.
+// Each step holds a copy of one layer: its tiles, and all their frames in
+// one array, so that a step takes two allocations whatever its size and the
+// bytes it counts are the bytes it holds. Putting a step back gives each
+// tile frame arrays of its own again.
 #include "change_history.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <utility>
 #include <vector>
 
 #include "editor.h"
+
+size_t history_byte_limit = default_history_byte_limit;
 
 namespace {
 
@@ -15,7 +21,8 @@ struct Step {
     int32_t tile;
     int32_t frame;
     int64_t revision;  // the revision the level has with this layer in place
-    std::vector<Tile> tiles;
+    std::vector<Tile> tiles;       // frame pointers null: the frames are below
+    std::vector<int32_t> frames;   // per tile: setx, sety, sizex, sizey
     size_t bytes;
 };
 
@@ -26,38 +33,33 @@ int64_t current_revision = 0;
 int64_t next_revision = 1;
 int64_t saved_revision = 0;
 
-int32_t *copy_frames(const int32_t *frames, int32_t count)
-{
-    size_t bytes = sizeof(int32_t) * count;
-    int32_t *copy = static_cast<int32_t *>(resize_array(nullptr, bytes));
-    for (int32_t k = 0; k < count; k++)
-        copy[k] = frames[k];
-    return copy;
-}
-
-// The layer's tiles with frames of their own, selected where the user is.
+// The layer's tiles and frames, selected where the user is.
 Step copy_layer(int32_t layer_index, int32_t tile, int32_t frame, int64_t revision)
 {
     const Layer &layer = level.layers[layer_index];
-    Step step{layer_index, tile, frame, revision, {}, 0};
+    Step step{layer_index, tile, frame, revision, {}, {}, 0};
+    size_t frame_count = 0;
+    for (int32_t i = 0; i < layer.tile_count; i++)
+        frame_count += size_t(layer.tiles[i].frames);
     step.tiles.reserve(layer.tile_count);
+    step.frames.reserve(4 * frame_count);
     for (int32_t i = 0; i < layer.tile_count; i++) {
-        Tile copy = layer.tiles[i];
-        copy.setx = copy_frames(copy.setx, copy.frames);
-        copy.sety = copy_frames(copy.sety, copy.frames);
-        copy.sizex = copy_frames(copy.sizex, copy.frames);
-        copy.sizey = copy_frames(copy.sizey, copy.frames);
+        const Tile &tile = layer.tiles[i];
+        for (const int32_t *array : {tile.setx, tile.sety, tile.sizex, tile.sizey})
+            step.frames.insert(step.frames.end(), array, array + tile.frames);
+        Tile copy = tile;
+        copy.setx = copy.sety = copy.sizex = copy.sizey = nullptr;
         step.tiles.push_back(copy);
-        step.bytes += sizeof(Tile) + 4 * sizeof(int32_t) * size_t(copy.frames);
     }
+    step.bytes = sizeof(Step) + sizeof(Tile) * step.tiles.capacity() +
+                 sizeof(int32_t) * step.frames.capacity();
     return step;
 }
 
 void release(Step &step)
 {
-    for (Tile &tile : step.tiles)
-        free_frames(tile);
-    step.tiles.clear();
+    std::vector<Tile>().swap(step.tiles);
+    std::vector<int32_t>().swap(step.frames);
 }
 
 void release_all(std::deque<Step> &steps)
@@ -77,9 +79,16 @@ void put_back(Step &step)
     free(layer.tiles);
     layer.tiles = nullptr;
     layer.tile_count = 0;
-    for (const Tile &tile : step.tiles)
+    const int32_t *frames = step.frames.data();
+    for (const Tile &copy : step.tiles) {
+        Tile tile(copy.x, copy.y, copy.type, copy.d1, copy.d2, copy.d3, copy.d4, copy.frames);
+        for (int32_t *array : {tile.setx, tile.sety, tile.sizex, tile.sizey}) {
+            std::copy(frames, frames + tile.frames, array);
+            frames += tile.frames;
+        }
         add(layer, tile);
-    step.tiles.clear();
+    }
+    release(step);
     active_layer = step.layer;
     selected_tile = step.tile;
     active_frame = step.frame;
@@ -93,7 +102,7 @@ bool swap_step(std::deque<Step> &from, std::deque<Step> &to)
 {
     if (from.empty())
         return false;
-    Step step = from.back();
+    Step step = std::move(from.back());
     from.pop_back();
     to.push_back(copy_layer(step.layer, step.tile, step.frame, current_revision));
     put_back(step);

@@ -3,16 +3,20 @@
 // selected, so that undoing puts both the tiles and the selection back.
 //
 // The history keeps the newest changes whose copies together take at most
-// history_byte_limit bytes (and always the newest one); with layers of up to
-// 1,600 one-frame tiles that is at least 1,000 changes. A save does not clear
-// it. Each state of the level has a revision number, so that the editor can
-// tell whether what is on screen is what was saved last.
+// history_byte_limit bytes (and always the newest one); at the default limit,
+// with layers of up to 1,600 one-frame tiles, that is at least 1,000 changes.
+// A save does not clear it. Each state of the level has a revision number,
+// so that the editor can tell whether what is on screen is what was saved
+// last.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-const size_t history_byte_limit = size_t(128) << 20;
+const size_t default_history_byte_limit = size_t(128) << 20;
+// Set once at start (--undo-memory); steps beyond it are dropped at the
+// next change.
+extern size_t history_byte_limit;
 
 // Copies the active layer before a change to it; a new change drops the
 // changes that were undone.

@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
     int status = read_editor_options(argc, argv, options);
     if (status >= 0)
         return status;
+    history_byte_limit = size_t(options.undo_memory) << 20;
     if (!start_up(options.scale))
         return 1;
     load_map(level, level_file);

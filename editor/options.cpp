@@ -7,6 +7,7 @@
 #include "options.h"
 
 const int largest_scale = 4;
+const int largest_undo_memory = 1024;
 const int start_editor = -1;
 const int usage_error = 2;
 
@@ -16,10 +17,12 @@ static void print_help()
           "Edits the level in map.txt in the working folder; Escape saves it, Ctrl+S\n"
           "saves it and goes on, F1 lists the keys.\n"
           "\n"
-          "  --scale N   show the 800x600 picture N times as large (N from 1 to 4);\n"
-          "              on a smaller desktop the largest N that fits\n"
-          "  --help      show this help and exit\n"
-          "  --version   show the version and exit\n",
+          "  --scale N        show the 800x600 picture N times as large (N from 1 to 4);\n"
+          "                   on a smaller desktop the largest N that fits\n"
+          "  --undo-memory N  keep at most N MiB of undo history (N from 1 to 1024,\n"
+          "                   128 by default); the oldest changes go first\n"
+          "  --help           show this help and exit\n"
+          "  --version        show the version and exit\n",
           stdout);
 }
 
@@ -54,6 +57,11 @@ int read_editor_options(int argc, char **argv, EditorOptions &options)
         if (strcmp(word, "--scale") == 0) {
             if (!read_count(value, largest_scale, options.scale))
                 return refuse("--scale takes a whole number from 1 to 4, not ",
+                              value ? value : "nothing");
+            i++;
+        } else if (strcmp(word, "--undo-memory") == 0) {
+            if (!read_count(value, largest_undo_memory, options.undo_memory))
+                return refuse("--undo-memory takes a whole number from 1 to 1024, not ",
                               value ? value : "nothing");
             i++;
         } else if (word[0] == '-') {

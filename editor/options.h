@@ -3,7 +3,8 @@
 #pragma once
 
 struct EditorOptions {
-    int scale = 1;  // window pixels per back-buffer pixel, 1 to 4
+    int scale = 1;          // window pixels per back-buffer pixel, 1 to 4
+    int undo_memory = 128;  // MiB the undo history may keep, 1 to 1024
 };
 
 // Reads argv into options. Returns -1 when the editor is to start; otherwise

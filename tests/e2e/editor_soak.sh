@@ -3,22 +3,26 @@
 # from a printed seed (SOAK_SEED=N repeats the same input): pointer moves,
 # left and right clicks over tiles and empty space, left Ctrl with either
 # button, keypad plus and minus, scrolling with the arrows and Shift or Ctrl,
-# Enter, Up and Down, digits, and C; never Escape until the end. Every few
-# seconds the editor must still be running, and its memory is sampled.
+# Enter, Up and Down, digits, C, and Ctrl+Z with Ctrl+Y after it; never
+# Escape until the end. Every few seconds the editor must still be running,
+# and its memory is sampled.
 #
 # Then Escape, status 0, and the saved map.txt must be a well-formed level:
 # Plotwright opens it without a message and saves it again byte for byte,
 # and Tarrow plays it without a message. Since the level grows and shrinks
 # as tiles come and go, the editor's memory at the end of the session is
 # compared with a fresh Plotwright holding the saved level: the session may
-# use at most a small slack more.
+# use at most its undo history and a small slack more. The history is held
+# to 1 MiB (--undo-memory 1), so that it fills early and drops its oldest
+# changes all through the session.
 #
 # A level that reloads without a message holds no type above 3, and left
 # clicks raise types without bound. So a plain left click either raises a
 # tile just placed with left Ctrl (so the topmost there), at most twice, or
 # is followed by a right click at the same point, which lowers the same tile
 # again or, where the left click placed a tile, finds nothing (a tile's own
-# top-left pixel is not part of it). Every other action cannot raise a type.
+# top-left pixel is not part of it). Every other action cannot raise a type;
+# an undo is always followed by a redo, which puts the same change back.
 #
 # Needs PLOTWRIGHT and TARROW (the programs); run it through ./run soak.
 set -u
@@ -28,6 +32,7 @@ actions=${1:-3000}
 seed=${SOAK_SEED:-$(((RANDOM << 15) | RANDOM))}
 sample_seconds=5
 slack_kb=1024
+undo_memory_mib=1
 : "${PLOTWRIGHT:?set PLOTWRIGHT to the plotwright program}"
 : "${TARROW:?set TARROW to the tarrow program}"
 
@@ -141,6 +146,14 @@ type_digits() {
     count digits
 }
 
+# Ctrl+Z, then Ctrl+Y: the level is back as it was, the history went back
+# and forth one step.
+undo_then_redo() {
+    input keydown Control_L sleep $settle keydown z sleep $hold keyup z sleep $settle \
+        keydown y sleep $hold keyup y sleep $settle keyup Control_L sleep $settle
+    count undo_redo
+}
+
 random_action() {
     local roll=$((RANDOM % 100))
     if [ $roll -lt 12 ]; then
@@ -162,8 +175,10 @@ random_action() {
         scroll
     elif [ $roll -lt 78 ]; then
         press Return; count enter
-    elif [ $roll -lt 90 ]; then
+    elif [ $roll -lt 88 ]; then
         type_digits
+    elif [ $roll -lt 90 ]; then
+        undo_then_redo
     elif [ $roll -lt 97 ]; then
         if [ $((RANDOM % 2)) -eq 0 ]; then press Up; else press Down; fi
         count up_down
@@ -218,7 +233,8 @@ level_faults() {
         }'
 }
 
-e2e_launch "$PLOTWRIGHT"
+e2e_centre_pointer
+e2e_launch_with "$PLOTWRIGHT" --undo-memory $undo_memory_mib
 e2e_wait_window
 start=$SECONDS
 next_sample=0
@@ -275,7 +291,9 @@ echo "saved level: $(cat "$WORK/tile_count") tiles, $(wc -c < map.txt) bytes"
 echo "memory during the session (seconds, VmRSS kB, VmData kB, VmSize kB):"
 column -t "$WORK/memory.txt" 2> /dev/null || cat "$WORK/memory.txt"
 echo "after ${session_seconds} s: VmRSS $session_rss kB, VmData $session_data kB;" \
-    "a fresh plotwright on the saved level: VmRSS $fresh_rss kB, VmData $fresh_data kB (slack $slack_kb kB)"
-[ "$session_rss" -le $((fresh_rss + slack_kb)) ] && [ "$session_data" -le $((fresh_data + slack_kb)) ] ||
-    fail "plotwright holds more memory after the session than a fresh start on the saved level (seed $seed)"
+    "a fresh plotwright on the saved level: VmRSS $fresh_rss kB, VmData $fresh_data kB" \
+    "(undo history up to $((undo_memory_mib * 1024)) kB, slack $slack_kb kB)"
+allowed_kb=$((undo_memory_mib * 1024 + slack_kb))
+[ "$session_rss" -le $((fresh_rss + allowed_kb)) ] && [ "$session_data" -le $((fresh_data + allowed_kb)) ] ||
+    fail "plotwright holds more memory after the session than a fresh start on the saved level and its undo history (seed $seed)"
 echo "ok: plotwright ran $done_actions actions; the saved level reloads unchanged and plays"

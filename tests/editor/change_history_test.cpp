@@ -1,6 +1,8 @@
 // Undo and redo through the real frame steps: clicks and field entry record
 // their changes, undo puts back the tiles and where they were made, redo
 // puts the change back, and the revision tells whether the level is saved.
+#include <malloc.h>
+
 #include <string>
 
 #include "frame_step_fixture.h"
@@ -161,4 +163,59 @@ TEST_F(ChangeHistoryTest, DropsTheOldestStepsBeyondTheByteLimit)
     }
     EXPECT_EQ(level.layers[0].tiles[tiles - 1].type, 1 + steps - kept)
         << "the oldest steps are gone";
+}
+
+// The address sanitizer keeps its own heap, which mallinfo2 does not see.
+#if defined(__SANITIZE_ADDRESS__)
+#define HEAP_IS_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HEAP_IS_SANITIZED 1
+#endif
+#endif
+
+// Bytes the program holds from the allocator, mapped blocks included.
+static size_t heap_in_use()
+{
+    struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+TEST_F(ChangeHistoryTest, CountsTheMemoryItsCopiesHold)
+{
+#ifdef HEAP_IS_SANITIZED
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    // Many one-frame tiles: the case where small allocations per tile would
+    // cost more than the bytes they hold.
+    for (int i = 0; i < 1600; i++)
+        put_tile(0, 100 + i, 100);
+    // The first change settles the allocator after what earlier tests freed.
+    click(1, 100, 110);
+    const size_t heap_before = heap_in_use();
+    const size_t counted_before = history_bytes();
+    const int steps = 50;
+    for (int i = 0; i < steps; i++)
+        click(1, 100, 110);
+    const size_t held = heap_in_use() - heap_before;
+    const size_t counted = history_bytes() - counted_before;
+    ASSERT_EQ(undo_steps(), size_t(steps + 1));
+    EXPECT_LE(held, counted + counted / 20)
+        << "the history holds " << held << " bytes and counts " << counted;
+    EXPECT_LE(counted / steps, size_t(1600 * 80 + 4096))
+        << "a copy of 1,600 one-frame tiles fits 1,000 times in the default limit";
+}
+
+TEST_F(ChangeHistoryTest, ASmallerLimitKeepsFewerSteps)
+{
+    for (int i = 0; i < 1600; i++)
+        put_tile(0, 100 + i, 100);
+    const size_t saved_limit = history_byte_limit;
+    history_byte_limit = size_t(1) << 20;
+    for (int i = 0; i < 50; i++)
+        click(1, 100, 110);
+    history_byte_limit = saved_limit;
+    EXPECT_LE(history_bytes(), size_t(1) << 20);
+    EXPECT_GE(undo_steps(), 7u) << "each step takes about 128 kB";
+    EXPECT_LT(undo_steps(), 10u);
 }

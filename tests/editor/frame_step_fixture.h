@@ -65,8 +65,7 @@ struct FrameStepTest : testing::Test {
 
     void TearDown() override
     {
-        // The history's copies go now: at exit its container would go first,
-        // and a leak checker would find their frame arrays unreachable.
+        // The history's copies go with the test that made them.
         clear_history();
         free_map(level);
         destroy_bitmap(buffer);
