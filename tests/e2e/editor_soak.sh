@@ -12,9 +12,12 @@
 # and Tarrow plays it without a message. Since the level grows and shrinks
 # as tiles come and go, the editor's memory at the end of the session is
 # compared with a fresh Plotwright holding the saved level: the session may
-# use at most its undo history and a small slack more. The history is held
-# to 1 MiB (--undo-memory 1), so that it fills early and drops its oldest
-# changes all through the session.
+# use at most room for its undo history and a small slack more. The history
+# is held to 1 MiB (--undo-memory 1), so that it fills early and drops its
+# oldest changes all through the session. Its copies are blocks of many sizes
+# as layers grow and shrink, and the allocator keeps the space of dropped
+# ones for later use, so the room allowed is three times the bound: a copy
+# of a layer leaked at each change would still exceed it many times over.
 #
 # A level that reloads without a message holds no type above 3, and left
 # clicks raise types without bound. So a plain left click either raises a
@@ -292,8 +295,8 @@ echo "memory during the session (seconds, VmRSS kB, VmData kB, VmSize kB):"
 column -t "$WORK/memory.txt" 2> /dev/null || cat "$WORK/memory.txt"
 echo "after ${session_seconds} s: VmRSS $session_rss kB, VmData $session_data kB;" \
     "a fresh plotwright on the saved level: VmRSS $fresh_rss kB, VmData $fresh_data kB" \
-    "(undo history up to $((undo_memory_mib * 1024)) kB, slack $slack_kb kB)"
-allowed_kb=$((undo_memory_mib * 1024 + slack_kb))
+    "(room for the undo history $((3 * undo_memory_mib * 1024)) kB, slack $slack_kb kB)"
+allowed_kb=$((3 * undo_memory_mib * 1024 + slack_kb))
 [ "$session_rss" -le $((fresh_rss + allowed_kb)) ] && [ "$session_data" -le $((fresh_data + allowed_kb)) ] ||
     fail "plotwright holds more memory after the session than a fresh start on the saved level and its undo history (seed $seed)"
 echo "ok: plotwright ran $done_actions actions; the saved level reloads unchanged and plays"
