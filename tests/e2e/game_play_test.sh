@@ -1,37 +1,14 @@
 # Playing Tarrow: the walker patrols its pen, holding Right runs the player
 # across the screen with the camera following, Space makes it jump and land.
 #
-# The level (camera at its start (-100, -100), so world (x, y) shows at
-# (x + 100, y + 100) until the player moves it):
-#   layer 0: the red player at (100, 300) on a green floor at y = 332 from
-#            x = -192 to 2016;
-#   layer 1: a blue walker in a pen: a floor at y = 150 from x = 0 to 320
-#            with walls at x = 0 and x = 320;
-#   layer 2: a yellow marker block at (300, 250), which only the camera moves.
-# Sprites are found in screenshots by their colour's bounding box.
+# The level is game_lib.sh's play level. Sprites are found in screenshots by
+# their colour's bounding box.
 source "$E2E_LIB"
+source "$SOURCE_DIR/tests/e2e/game_lib.sh"
 e2e_setup
 
 cd "$WORK/level"
-convert -size 128x32 xc:red -fill lime -draw 'rectangle 32,0 63,31' \
-    -fill blue -draw 'rectangle 64,0 95,31' -fill yellow -draw 'rectangle 96,0 127,31' \
-    BMP3:tiles.bmp
-block() { echo "1 $1 $2 1 32 0 32 32 0 0 0 0"; }
-{
-    echo 001 tiles.bmp
-    echo 70
-    echo "0 100 300 4 0 0 32 32 0 0 32 32 0 0 32 32 0 0 32 32 0 0 0 0"
-    for i in $(seq 0 68); do block $((-192 + 32 * i)) 332; done
-    echo 14
-    for i in $(seq 0 10); do block $((32 * i)) 150; done
-    block 0 118
-    block 320 118
-    echo "2 150 118 3 64 0 32 32 64 0 32 32 64 0 32 32 1 0 0 1"
-    echo 1
-    echo "1 300 250 1 96 0 32 32 0 0 0 0"
-    echo 0
-    echo 0
-} > map.txt
+play_level
 
 # Prints "x y w h" of the pixels of colour $2 (r,g,b) in screenshot $1, or
 # "0 0 0 0" when there is none.

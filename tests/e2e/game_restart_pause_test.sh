@@ -4,35 +4,15 @@
 # lets them move. Each key acts once per press: held over many passes, P
 # still toggles only once.
 #
-# The level (camera at (-100, -100), so world (x, y) shows at (x + 100,
-# y + 100)): the red player at (100, 300) on a green floor; a blue walker in
-# a pen above it; a yellow marker block at (300, 250) that only the camera
+# The level is game_lib.sh's play level: the red player on a green floor, a
+# blue walker in a pen above it, a yellow marker block that only the camera
 # moves.
 source "$E2E_LIB"
 source "$SOURCE_DIR/tests/e2e/game_lib.sh"
 e2e_setup
 
 cd "$WORK/level"
-convert -size 128x32 xc:red -fill lime -draw 'rectangle 32,0 63,31' \
-    -fill blue -draw 'rectangle 64,0 95,31' -fill yellow -draw 'rectangle 96,0 127,31' \
-    BMP3:tiles.bmp
-block() { echo "1 $1 $2 1 32 0 32 32 0 0 0 0"; }
-write_level() {
-    echo 001 tiles.bmp
-    echo 70
-    echo "0 100 300 4 0 0 32 32 0 0 32 32 0 0 32 32 0 0 32 32 0 0 0 0"
-    for i in $(seq 0 68); do block $((-192 + 32 * i)) 332; done
-    echo 14
-    for i in $(seq 0 10); do block $((32 * i)) 150; done
-    block 0 118
-    block 320 118
-    echo "2 150 118 3 64 0 32 32 64 0 32 32 64 0 32 32 1 0 0 1"
-    echo 1
-    echo "1 300 250 1 96 0 32 32 0 0 0 0"
-    echo 0
-    echo 0
-}
-write_level > map.txt
+play_level
 
 red=255,0,0
 blue=0,0,255
