@@ -1,5 +1,5 @@
 // What the desktop does to the editor besides keys and the mouse: requests
-// to end it, the loss of its X connection, and the loss of the keyboard.
+// to end it, and the loss of its X connection.
 #pragma once
 
 // allegro_init with the editor's own handlers for SIGTERM, SIGINT and SIGHUP
@@ -18,11 +18,3 @@ int start_allegro();
 void install_exit_requests(const char *level_file);
 // Whether one of those has asked the editor to end.
 bool exit_requested();
-
-// Starts watching the window for the loss of the keyboard. Call once the
-// window is open; without it, release_keys_if_keyboard_lost does nothing.
-void watch_keyboard_focus();
-// Releases every key held while the window has lost the keyboard (the
-// pointer outside it, the focus following the pointer), so that nothing
-// waits for a release that will never come.
-void release_keys_if_keyboard_lost();

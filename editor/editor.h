@@ -2,11 +2,10 @@
 // entry state that the frame steps share. Nothing here is saved to the level.
 #pragma once
 
-#include "map.h"
+#include "level.h"
 
 struct BITMAP;
 
-extern Map level;            // the level being edited, filled once at start-up
 extern BITMAP *buffer;       // back buffer; each frame is drawn here, then shown
 extern int32_t scroll_x;     // world position of the window's top-left pixel
 extern int32_t scroll_y;
@@ -16,7 +15,11 @@ extern int32_t edit_mode;    // 0 navigation, 1..10 the field the keyboard edits
 extern int32_t active_frame; // frame of the selected tile drawn, shown and edited
 extern char entry_buffer[9]; // the eight digits typed in edit mode
 extern int32_t entry_cursor; // position 0..7 the next digit overwrites
-extern uint32_t level_changes; // edits made to the level, counted by the steps that make them
+
+// Called by a step just before it changes the level. Does nothing unless
+// start-up hands it to an addition that needs to see the level as it was
+// (the undo history copies the layer here).
+extern void (*before_level_change)();
 
 // The frame steps, in the order the frame loop runs them.
 void select_hovered_tile();

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 
-#include "change_history.h"
 #include "editor.h"
 #include "fields.h"
 
@@ -28,7 +27,7 @@ static void store_entry(const Field &field)
     switch (field.store) {
     case Store::parameter:
         if (tile.*field.parameter != static_cast<float>(value))
-            record_change();
+            before_level_change();
         tile.*field.parameter = static_cast<float>(value);
         level_changes++;
         break;
@@ -36,7 +35,7 @@ static void store_entry(const Field &field)
         // An entry starting with 000 keeps one frame: a tile never has none.
         int32_t frames = std::max(1, static_cast<int32_t>(value));
         if (tile.frames != frames)
-            record_change();
+            before_level_change();
         resize_frames(tile, frames);
         fit_selection_to_layer();
         level_changes++;
@@ -47,7 +46,7 @@ static void store_entry(const Field &field)
         break;
     case Store::frame_rectangle:
         if ((tile.*field.rectangle)[active_frame] != static_cast<int32_t>(value))
-            record_change();
+            before_level_change();
         (tile.*field.rectangle)[active_frame] = static_cast<int32_t>(value);
         level_changes++;
         break;

@@ -9,7 +9,6 @@
 // below the selected tile's frame count.
 #include <allegro.h>
 
-#include "change_history.h"
 #include "editor.h"
 #include "window_scale.h"
 
@@ -79,7 +78,7 @@ static void left_button_action()
 {
     Layer &layer = active();
     int32_t hit = left_ctrl_held() ? -1 : topmost_under_pointer(layer);
-    record_change();
+    before_level_change();
     if (hit >= 0) {
         layer.tiles[hit].type++;
     } else {
@@ -100,7 +99,7 @@ static void right_button_action()
     Layer &layer = active();
     int32_t hit = topmost_under_pointer(layer);
     if (hit >= 0) {
-        record_change();
+        before_level_change();
         Tile &tile = layer.tiles[hit];
         tile.type--;
         if (tile.type < 0 || left_ctrl_held()) {

@@ -17,6 +17,7 @@
 #include "change_history.h"
 #include "designer_keys.h"
 #include "desktop.h"
+#include "keyboard_focus.h"
 #include "editor.h"
 #include "game_tileset_name.h"
 #include "key_help.h"
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     if (status >= 0)
         return status;
     history_byte_limit = size_t(options.undo_memory) << 20;
+    before_level_change = record_change;
     if (!start_up(options.scale))
         return 1;
     load_map(level, level_file);

@@ -10,6 +10,7 @@
 #include <allegro.h>
 
 #include "desktop.h"
+#include "keyboard_focus.h"
 #include "editor.h"
 #include "rescue_copy.h"
 

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "editor.h"
+#include "level.h"
 
 static std::mutex copy_lock;
 static std::string copy_text;  // under copy_lock

@@ -12,3 +12,6 @@ int32_t active_frame = 0;
 char entry_buffer[9] = "00000000";
 int32_t entry_cursor = 0;
 uint32_t level_changes = 0;
+
+static void nothing_to_do() {}
+void (*before_level_change)() = nothing_to_do;

@@ -1,5 +1,5 @@
 // What the desktop does to the game besides the keyboard: requests to end
-// it, the loss of its X connection, and the loss of the keyboard.
+// it, and the loss of its X connection.
 #pragma once
 
 // allegro_init with the game's own handlers for SIGTERM, SIGINT and SIGHUP
@@ -17,11 +17,3 @@ void start_up_finished();
 void install_exit_requests();
 // Whether one of those has asked the game to end.
 bool exit_requested();
-
-// Starts watching the window for the loss of the keyboard. Call once the
-// window is open; without it, release_keys_if_keyboard_lost does nothing.
-void watch_keyboard_focus();
-// Releases every key held while the window has lost the keyboard (the
-// pointer outside it, the focus following the pointer), so that the player
-// does not run on after Right was let go.
-void release_keys_if_keyboard_lost();

@@ -18,7 +18,7 @@
 #include <allegro.h>
 #include <xalleg.h>
 
-#include "desktop.h"
+#include "keyboard_focus.h"
 
 static Display *watcher = nullptr;
 static bool pointer_outside = false;  // since the last crossing of the window's edge

@@ -17,6 +17,7 @@
 
 #include "clock.h"
 #include "desktop.h"
+#include "keyboard_focus.h"
 #include "frame.h"
 #include "frame_cap.h"
 #include "game.h"

@@ -61,6 +61,7 @@ struct FrameStepTest : testing::Test {
         mouse_b = 0;
         wait_turns = 0;
         release_wait_turn = release_everything;
+        before_level_change = record_change;
     }
 
     void TearDown() override
