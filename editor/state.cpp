@@ -1,5 +1,5 @@
 // Definitions of the editor's program-wide state, with the values it starts with.
-#include "editor.h"
+#include "frame/editor.h"
 
 Map level;
 BITMAP *buffer = nullptr;

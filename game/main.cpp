@@ -15,20 +15,20 @@
 
 #include <cstdio>
 
-#include "clock.h"
-#include "desktop.h"
-#include "keyboard_focus.h"
-#include "frame.h"
-#include "frame_cap.h"
-#include "game.h"
-#include "layer_index.h"
-#include "level_check.h"
-#include "options.h"
-#include "pause.h"
-#include "play_keys.h"
-#include "safe_path.h"
-#include "window_scale.h"
-#include "window_title.h"
+#include "frame/clock.h"
+#include "desktop/desktop.h"
+#include "twin/keyboard_focus.h"
+#include "frame/frame.h"
+#include "additions/frame_cap.h"
+#include "frame/game.h"
+#include "level/layer_index.h"
+#include "level/level_check.h"
+#include "desktop/options.h"
+#include "additions/pause.h"
+#include "additions/play_keys.h"
+#include "twin/safe_path.h"
+#include "desktop/window_scale.h"
+#include "desktop/window_title.h"
 
 const int window_width = 800;
 const int window_height = 600;

@@ -1,6 +1,6 @@
 // Definitions of the game's program-wide state, with the values it starts with.
 // The level is constructed before player_controls and so destroyed after it.
-#include "game.h"
+#include "frame/game.h"
 
 Map level;
 PlayerControls player_controls;

@@ -6,7 +6,7 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include "editor.h"
+#include "frame/editor.h"
 
 static void fill_active_layer(int count)
 {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../generated_level.h"
-#include "map.h"
-#include "message.h"
+#include "level/map.h"
+#include "level/message.h"
 
 static int messages_shown = 0;
 

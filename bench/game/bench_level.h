@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "entity.h"
+#include "level/entity.h"
 
 inline Entity sprite(int32_t type, float x, float y, int32_t frames, int32_t frame_size)
 {

@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_level.h"
-#include "frame.h"
-#include "game.h"
-#include "layer_index.h"
+#include "frame/frame.h"
+#include "frame/game.h"
+#include "level/layer_index.h"
 
 namespace {
 

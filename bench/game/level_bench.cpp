@@ -7,8 +7,8 @@
 #include <string>
 
 #include "../generated_level.h"
-#include "game.h"
-#include "message.h"
+#include "frame/game.h"
+#include "level/message.h"
 
 static int messages_shown = 0;
 

@@ -22,9 +22,9 @@
 #include <cstdlib>
 
 #include "bench_level.h"
-#include "frame.h"
-#include "game.h"
-#include "layer_index.h"
+#include "frame/frame.h"
+#include "frame/game.h"
+#include "level/layer_index.h"
 
 namespace {
 

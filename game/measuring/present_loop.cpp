@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "clock.h"
-#include "frame_cap.h"
-#include "game.h"
+#include "frame/clock.h"
+#include "additions/frame_cap.h"
+#include "frame/game.h"
 
 int main(int argc, char *argv[])
 {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "change_history.h"
-#include "editor.h"
+#include "additions/change_history.h"
+#include "frame/editor.h"
 
 // Turns taken by busy waits since the test began.
 inline int wait_turns = 0;

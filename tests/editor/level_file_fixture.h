@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "map.h"
-#include "message.h"
+#include "level/map.h"
+#include "level/message.h"
 
 inline std::vector<std::string> shown_messages;
 

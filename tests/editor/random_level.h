@@ -18,7 +18,7 @@
 #include <random>
 #include <string>
 
-#include "map.h"
+#include "level/map.h"
 
 // The engine's output is fixed by the standard, unlike the library's
 // distributions, so values are taken from it directly.

@@ -18,9 +18,9 @@
 #include <sstream>
 #include <string>
 
-#include "editor.h"
-#include "map.h"
-#include "message.h"
+#include "frame/editor.h"
+#include "level/map.h"
+#include "level/message.h"
 
 static std::string folder;
 static BITMAP *fuzz_tileset;

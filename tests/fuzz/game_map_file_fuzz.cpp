@@ -12,9 +12,9 @@
 #include <cstring>
 #include <unistd.h>
 
-#include "frame.h"
-#include "game.h"
-#include "message.h"
+#include "frame/frame.h"
+#include "frame/game.h"
+#include "level/message.h"
 
 static BITMAP *tileset_picture;
 static BITMAP *dest;

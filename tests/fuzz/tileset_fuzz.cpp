@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "tileset.h"
+#include "twin/tileset.h"
 
 static char folder[] = "/tmp/tileset_fuzz.XXXXXX";
 static const char file_name[] = "tileset." TILESET_EXTENSION;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "entity.h"
+#include "level/entity.h"
 
 struct FrameRect {
     int32_t setx, sety, sizex, sizey;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "message.h"
+#include "level/message.h"
 
 // The messages shown since the latest recorder started, in order; they stay
 // after it ends, for the test to check.

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "entity_fixture.h"
-#include "game.h"
+#include "frame/game.h"
 
 struct Scene {
     Layer layer;

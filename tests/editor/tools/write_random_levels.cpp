@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "map.h"
-#include "message.h"
+#include "level/map.h"
+#include "level/message.h"
 #include "random_level.h"
 
 static void fail_on_message(const char *text)

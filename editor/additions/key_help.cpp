@@ -1,0 +1,50 @@
+// A black box right of the property panel, so that the panel stays readable.
+#include "additions/key_help.h"
+
+#include <allegro.h>
+
+#include "frame/editor.h"
+
+bool key_help_shown = false;
+
+static const char *const key_lines[] = {
+    "Plotwright keys (F1 hides this list)",
+    "",
+    "Escape                save and quit",
+    "Ctrl+S                save and go on",
+    "Ctrl+Z                undo",
+    "Ctrl+Y, Ctrl+Shift+Z  redo",
+    "Left click            raise the type, or place a block",
+    "Left Ctrl+left click  place a block",
+    "Right click           lower the type (below 0 removes)",
+    "Left Ctrl+right click remove the tile",
+    "Keypad +, Page Down   next layer",
+    "Keypad -, Page Up     previous layer",
+    "Enter                 edit mode on or off",
+    "C (held)              mark the world origin",
+    "",
+    "Navigation mode:",
+    "Arrows                scroll; Shift, Ctrl faster",
+    "L                     the other layers, dimmed",
+    "T                     tile picker: click a cell,",
+    "                      T returns",
+    "",
+    "Edit mode:",
+    "Up, Down              choose the field",
+    "Left, Right           move the cursor",
+    "0 to 9                type into the field",
+};
+
+void draw_key_help()
+{
+    if (!key_help_shown)
+        return;
+    const int left = 220, top = 20, width = 460, margin = 8, row_height = 10;
+    const int rows = sizeof key_lines / sizeof key_lines[0];
+    const int white = makecol(255, 255, 255);
+    rectfill(buffer, left, top, left + width, top + 2 * margin + rows * row_height, makecol(0, 0, 0));
+    rect(buffer, left, top, left + width, top + 2 * margin + rows * row_height, white);
+    for (int i = 0; i < rows; i++)
+        textprintf_ex(buffer, font, left + margin, top + margin + i * row_height, white, -1, "%s",
+                      key_lines[i]);
+}

@@ -1,0 +1,87 @@
+// Keyboard field entry in edit mode: one buffered key per frame. Up and Down
+// choose the field, Left and Right move the cursor, and every digit overwrites
+// one place of the shared eight-digit entry, whose whole value then goes into
+// the field at once. The entry and its cursor are never reset, so earlier
+// digits come along into the next field.
+//
+// Which field each mode edits, and how it reads the entry, is the table of
+// fields. On an empty layer the keys still move the mode, the cursor and the
+// entry, but nothing is stored, since there is no tile.
+#include <allegro.h>
+
+#include <algorithm>
+
+#include "frame/editor.h"
+#include "frame/fields.h"
+
+// Stores the entry's value where the field keeps it.
+static void store_entry(const Field &field)
+{
+    Layer &layer = level.layers[active_layer];
+    if (layer.tile_count == 0)
+        return;
+    Tile &tile = layer.tiles[selected_tile];
+    double value = entry_value(field, entry_buffer);
+    // Only a value that differs is a change to undo; the active frame is
+    // not part of the level.
+    switch (field.store) {
+    case Store::parameter:
+        if (tile.*field.parameter != static_cast<float>(value))
+            before_level_change();
+        tile.*field.parameter = static_cast<float>(value);
+        level_changes++;
+        break;
+    case Store::frame_count: {
+        // An entry starting with 000 keeps one frame: a tile never has none.
+        int32_t frames = std::max(1, static_cast<int32_t>(value));
+        if (tile.frames != frames)
+            before_level_change();
+        resize_frames(tile, frames);
+        fit_selection_to_layer();
+        level_changes++;
+        break;
+    }
+    case Store::active_frame:
+        active_frame = std::min(static_cast<int32_t>(value), tile.frames - 1);
+        break;
+    case Store::frame_rectangle:
+        if ((tile.*field.rectangle)[active_frame] != static_cast<int32_t>(value))
+            before_level_change();
+        (tile.*field.rectangle)[active_frame] = static_cast<int32_t>(value);
+        level_changes++;
+        break;
+    }
+}
+
+void enter_field()
+{
+    if (!keypressed())
+        return;
+    int c = readkey() & 0xff;
+    if (key[KEY_UP]) {
+        if (edit_mode > 0)
+            edit_mode--;
+        wait_key_release(KEY_UP);
+        return;
+    }
+    if (key[KEY_DOWN]) {
+        if (edit_mode < field_count)
+            edit_mode++;
+        wait_key_release(KEY_DOWN);
+        return;
+    }
+    const Field &field = field_of_mode(edit_mode);
+    int32_t last = digits_read(field) - 1;
+    if (uisdigit(c)) {
+        entry_buffer[entry_cursor] = static_cast<char>(c);
+        store_entry(field);
+        if (entry_cursor < last)
+            entry_cursor++;
+    } else if (key[KEY_LEFT]) {
+        if (entry_cursor > 0)
+            entry_cursor--;
+    } else if (key[KEY_RIGHT]) {
+        if (entry_cursor < last)
+            entry_cursor++;
+    }
+}

@@ -1,0 +1,68 @@
+// Writing the level file.
+//
+// One token per line, in the order the readers take them: "001", the
+// tileset name, then per layer the tile count and per tile its type, x, y,
+// frame count, four values per frame and d1 to d4, these with six
+// significant digits. Numbers are converted without the C locale, so a
+// decimal comma setting never changes the file. Where the text goes is
+// level_saving's concern.
+#include <charconv>
+#include <string>
+
+#include "level/level_saving.h"
+#include "level/map.h"
+
+const char *const default_tileset_name = "tileset.bmp";
+
+static void put_int(std::string &out, int32_t value)
+{
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    out += '\n';
+}
+
+// Six significant digits, in the shortest of fixed or exponent form.
+static void put_float(std::string &out, float value)
+{
+    const int significant_digits = 6;
+    char digits[32];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                                     std::chars_format::general, significant_digits)
+                           .ptr);
+    out += '\n';
+}
+
+// The level as the file holds it. A map without a tileset name gets the
+// default one: an empty line would make readers take the next token as the name.
+std::string level_text(const Map &map)
+{
+    std::string out = "001\n";
+    out += map.tileset_name[0] ? map.tileset_name : default_tileset_name;
+    out += '\n';
+    for (const Layer &layer : map.layers) {
+        put_int(out, layer.tile_count);
+        for (int32_t j = 0; j < layer.tile_count; j++) {
+            const Tile &tile = layer.tiles[j];
+            put_int(out, tile.type);
+            put_int(out, tile.x);
+            put_int(out, tile.y);
+            put_int(out, tile.frames);
+            for (int32_t k = 0; k < tile.frames; k++) {
+                put_int(out, tile.setx[k]);
+                put_int(out, tile.sety[k]);
+                put_int(out, tile.sizex[k]);
+                put_int(out, tile.sizey[k]);
+            }
+            put_float(out, tile.d1);
+            put_float(out, tile.d2);
+            put_float(out, tile.d3);
+            put_float(out, tile.d4);
+        }
+    }
+    return out;
+}
+
+bool save_map(Map &map, const char *file_name)
+{
+    return save_level_text(file_name, level_text(map));
+}

@@ -1,0 +1,48 @@
+// The rescue copy is a text made by the main thread outside the lock and
+// swapped in under it, so the lock is held only to swap or copy a string,
+// never across a call to the X server: the thread that finds the display
+// gone may hold the library's X lock while it takes the copy. The text is
+// remade only after a frame whose steps counted an edit in level_changes,
+// so a frame that changes nothing costs one comparison.
+#include "level/rescue_copy.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "level/level.h"
+
+static std::mutex copy_lock;
+static std::string copy_text;  // under copy_lock
+static std::atomic<Rescue> copy_state{Rescue::nothing_loaded};
+static_assert(std::atomic<Rescue>::is_always_lock_free, "a signal handler reads the state");
+static uint32_t copied_changes = 0;  // level_changes when copy_text was made; main thread only
+
+void keep_rescue_copy_current()
+{
+    if (copy_state.load() != Rescue::nothing_loaded && copied_changes == level_changes)
+        return;
+    std::string text = level_text(level);
+    std::lock_guard<std::mutex> hold(copy_lock);
+    copy_text.swap(text);
+    copy_state.store(Rescue::level);
+    copied_changes = level_changes;
+}
+
+void mark_rescue_copy_saved()
+{
+    std::lock_guard<std::mutex> hold(copy_lock);
+    copy_state.store(Rescue::saved);
+    copy_text.clear();
+    copied_changes = level_changes;
+}
+
+RescueCopy take_rescue_copy()
+{
+    std::lock_guard<std::mutex> hold(copy_lock);
+    return RescueCopy{copy_state.load(), copy_text};
+}
+
+bool level_loaded()
+{
+    return copy_state.load() != Rescue::nothing_loaded;
+}

@@ -1,0 +1,15 @@
+// Setting the title takes a round trip to the X server, so it is done once.
+#include "desktop/window_title.h"
+
+#include <allegro.h>
+
+static const char *const window_title = "Tarrow";
+static bool title_shown = false;
+
+void show_window_title()
+{
+    if (title_shown)
+        return;
+    set_window_title(window_title);
+    title_shown = true;
+}
