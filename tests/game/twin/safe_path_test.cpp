@@ -1,12 +1,12 @@
 // PATH keeps only its absolute entries, so that no search for a program
-// ever looks in the level folder the game runs in. The editor holds the
-// same code (a twin), so one table serves both.
+// ever looks in the level folder the program runs in. The editor and the
+// game each hold this test, word for word the same, for their own copy.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "safe_path.h"
+#include "twin/safe_path.h"
 
 struct PathCase {
     const char *given;  // nullptr: PATH unset
