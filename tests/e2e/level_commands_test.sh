@@ -149,7 +149,7 @@ tarrow --check | launcher | root   | LD_AUDIT=./libmark.so                 | 0 |
 tarrow         | launcher | nobody | ALLEGRO_MODULES=.                     | 1 | tarrow: cannot start Allegro: no display could be opened
 plotwright     | directly | nobody | ALLEGRO_MODULES=.                     | 1 | plotwright: cannot start the Allegro library: no display could be opened
 tarrow         | launcher | root   | HOME=.                                | 1 | tarrow: cannot start Allegro: no display could be opened
-tarrow         | directly | root   | ALLEGRO=                              | 1 | tarrow: cannot start Allegro: no display could be opened
+tarrow         | directly | root   | ALLEGRO=.                             | 1 | tarrow: cannot start Allegro: no display could be opened
 tarrow --check | run      | root   | LD_LIBRARY_PATH=:/usr/lib             | 0 |
 plotwright     | run      | root   | LD_LIBRARY_PATH=lib                   | 1 | plotwright: cannot start the Allegro library
 EOF
