@@ -25,6 +25,8 @@ int main(int argc, char *argv[])
     set_color_depth(desktop_color_depth());
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) != 0)
         return 1;
+    // A title of its own, which the measuring script waits for.
+    set_window_title("Tarrow present loop");
     BITMAP *back = create_bitmap(SCREEN_W, SCREEN_H);
     counter_frequency = read_counter_frequency();
     while (!key[KEY_ESC]) {

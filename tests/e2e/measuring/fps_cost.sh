@@ -14,12 +14,15 @@ e2e_setup
 cp "$e2e/../../levels/demo/map.txt" "$e2e/../../levels/demo/tileset.bmp" "$WORK/level/"
 ticks_per_second=$(getconf CLK_TCK)
 
-# Runs the command $@ in the level folder and prints the share of one
-# core it used over the measured seconds, after a second to settle.
+# Runs the command $2... in the level folder and prints the share of one
+# core it used over the measured seconds, after its window titled $1 has
+# appeared and a second to settle.
 share_of_a_core() {
+    local title=$1
+    shift
     (cd "$WORK/level" && exec "$@") > "$WORK/app.out" 2>&1 &
     APP_PID=$!
-    e2e_wait_window
+    e2e_wait_title "$title"
     sleep 1
     local before after
     before=$(e2e_cpu_ticks "$APP_PID")
@@ -31,5 +34,9 @@ share_of_a_core() {
         'BEGIN { printf "%.1f %%", 100 * t / hz / s }'
 }
 
-echo "tarrow --fps $fps, demo level:      $(share_of_a_core "$tarrow" --fps "$fps") of a core"
-echo "bare present loop at $fps a second: $(share_of_a_core "$present_loop" "$fps") of a core"
+# A measure that failed ends the script with its status, so that ./run test
+# all fails too.
+game_share=$(share_of_a_core Tarrow "$tarrow" --fps "$fps") || exit
+echo "tarrow --fps $fps, demo level:      $game_share of a core"
+loop_share=$(share_of_a_core "Tarrow present loop" "$present_loop" "$fps") || exit
+echo "bare present loop at $fps a second: $loop_share of a core"
