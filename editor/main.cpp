@@ -81,9 +81,11 @@ int main(int argc, char *argv[])
     if (status >= 0)
         return status;
     history_byte_limit = size_t(options.undo_memory) << 20;
+    release_memory_for_level = release_history_for_level;
     if (!start_up(options.scale))
         return 1;
-    load_map(level, level_file);
+    if (load_map(level, level_file))
+        mark_level_unlike_file();
     keep_rescue_copy_current();
     warn_of_tileset_name_for_game(level);
     show_mouse(screen);

@@ -7,7 +7,9 @@
 // decimal comma setting never changes the file. Where the text goes is
 // level_saving's concern.
 #include <charconv>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "level_saving.h"
 #include "map.h"
@@ -62,7 +64,21 @@ std::string level_text(const Map &map)
     return out;
 }
 
+// The text of a large level may not find the memory it needs: what the
+// editor keeps beside the level is let go, and the text made again.
 bool save_map(Map &map, const char *file_name)
 {
-    return save_level_text(file_name, level_text(map));
+    std::string text;
+    try {
+        text = level_text(map);
+    } catch (const std::bad_alloc &) {
+        if (release_memory_for_level)
+            release_memory_for_level();
+        try {
+            text = level_text(map);
+        } catch (const std::bad_alloc &) {
+            return save_failed_for_memory(file_name);
+        }
+    }
+    return save_level_text(file_name, std::move(text));
 }

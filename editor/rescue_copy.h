@@ -11,6 +11,7 @@ enum class Rescue {
     nothing_loaded,  // the level is not read yet: there is nothing to rescue
     level,           // the level as the editor holds it
     saved,           // the level is in its file: nothing is lost
+    no_memory,       // the level has changes, but no memory for a copy of them
 };
 
 struct RescueCopy {
@@ -19,8 +20,9 @@ struct RescueCopy {
 };
 
 // Main thread: makes the level's text the copy to rescue, when the level was
-// edited since the last copy (level_changes) or was never copied. Call once
-// the level is loaded, and after every step that may edit it.
+// edited since the last copy (level_changes) or was never copied. A level
+// the title counts as saved (level_unsaved) needs no copy. Call once the
+// level is loaded, and after every step that may edit it.
 void keep_rescue_copy_current();
 // Main thread: the level reached its file, so nothing is lost until the
 // next edit.
