@@ -73,6 +73,13 @@ static bool start_up(int scale)
     return true;
 }
 
+// The copies kept beside the level give way to the level and its saving.
+static void release_memory_beside_level()
+{
+    release_history_for_level();
+    release_rescue_copy();
+}
+
 int main(int argc, char *argv[])
 {
     keep_absolute_path_entries();
@@ -81,7 +88,7 @@ int main(int argc, char *argv[])
     if (status >= 0)
         return status;
     history_byte_limit = size_t(options.undo_memory) << 20;
-    release_memory_for_level = release_history_for_level;
+    release_memory_for_level = release_memory_beside_level;
     if (!start_up(options.scale))
         return 1;
     if (load_map(level, level_file))

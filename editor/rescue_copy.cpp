@@ -50,6 +50,16 @@ void keep_rescue_copy_current()
     copy_state.store(Rescue::level);
 }
 
+void release_rescue_copy()
+{
+    std::lock_guard<std::mutex> hold(copy_lock);
+    if (copy_state.load() != Rescue::level)
+        return;
+    std::string().swap(copy_text);
+    copy_state.store(Rescue::no_memory);
+    copied_changes = level_changes;
+}
+
 void mark_rescue_copy_saved()
 {
     std::lock_guard<std::mutex> hold(copy_lock);

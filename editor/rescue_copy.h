@@ -24,6 +24,10 @@ struct RescueCopy {
 // the title counts as saved (level_unsaved) needs no copy. Call once the
 // level is loaded, and after every step that may edit it.
 void keep_rescue_copy_current();
+// Main thread: lets the copy go when the level needs its memory; a lost
+// display then says that the last changes are lost. The copy is made again
+// after the next edit.
+void release_rescue_copy();
 // Main thread: the level reached its file, so nothing is lost until the
 // next edit.
 void mark_rescue_copy_saved();
