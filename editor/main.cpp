@@ -74,6 +74,13 @@ static bool start_up(int scale)
     return true;
 }
 
+// The copies kept beside the level give way to the level and its saving.
+static void release_memory_beside_level()
+{
+    release_history_for_level();
+    release_rescue_copy();
+}
+
 int main(int argc, char *argv[])
 {
     keep_absolute_path_entries();
@@ -83,9 +90,12 @@ int main(int argc, char *argv[])
         return status;
     history_byte_limit = size_t(options.undo_memory) << 20;
     before_level_change = record_change;
+    release_memory_for_level = release_memory_beside_level;
+    level_differs_from_file = level_unsaved;
     if (!start_up(options.scale))
         return 1;
-    load_map(level, level_file);
+    if (load_map(level, level_file))
+        mark_level_unlike_file();
     keep_rescue_copy_current();
     warn_of_tileset_name_for_game(level);
     show_mouse(screen);

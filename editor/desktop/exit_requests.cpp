@@ -123,6 +123,14 @@ static int rescue_level()
                 rescued_file);
         return 0;
     }
+    if (copy.state == Rescue::no_memory) {
+        fprintf(stderr,
+                "plotwright: the connection to the X display was lost, and there was not enough "
+                "memory to keep a copy of the level's last changes: they are lost, and %s is as "
+                "it was\n",
+                rescued_file);
+        return lost_display_status;
+    }
     std::string reason;
     std::string recovery = write_numbered_copy(rescued_file, "recovered", copy.text, reason);
     if (!recovery.empty())

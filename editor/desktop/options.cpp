@@ -19,8 +19,10 @@ static void print_help()
           "\n"
           "  --scale N        show the 800x600 picture N times as large (N from 1 to 4);\n"
           "                   on a smaller desktop the largest N that fits\n"
-          "  --undo-memory N  keep at most N MiB of undo history (N from 1 to 1024,\n"
-          "                   128 by default); the oldest changes go first\n"
+          "  --undo-memory N  keep at most N MiB of copies for undo and redo (N from 1\n"
+          "                   to 1024, 128 by default); the oldest changes go first, and\n"
+          "                   a change to a layer whose copy alone takes more cannot be\n"
+          "                   undone, nor can the changes before it\n"
           "  --help           show this help and exit\n"
           "  --version        show the version and exit\n",
           stdout);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "level/file_safety.h"
@@ -26,7 +27,8 @@ static std::vector<std::string> untouched_files;
 
 // What the editor read from a file, to tell later whether it changed on disk.
 struct ReadRecord {
-    std::string file_name;
+    std::string file_name;  // as the editor was asked to read it: the level file's name
+    std::string place;      // the file that name led to (place_of)
     bool existed;
     std::string bytes;
 };
@@ -320,47 +322,98 @@ bool replace_file(const char *file_name, const std::string &bytes, ReplaceFailur
     return true;
 }
 
+// Where a name leads: the file behind it, with its folder resolved, so that
+// a link to a folder on the way counts too; the file behind it as it is when
+// the folder cannot be resolved.
+static std::string place_of(const char *file_name)
+{
+    std::string target = file_behind(file_name);
+    char *folder = realpath(folder_of(target).c_str(), nullptr);
+    if (!folder)
+        return target;
+    std::string place = folder;
+    free(folder);
+    return (place == "/" ? place : place + "/") + base_name_of(target);
+}
+
 void remember_read(const char *file_name, bool existed, const char *bytes, size_t size)
 {
+    std::string place = place_of(file_name);
     for (ReadRecord &record : read_records) {
         if (record.file_name == file_name) {
+            record.place = place;
             record.existed = existed;
             record.bytes.assign(bytes, size);
             return;
         }
     }
-    read_records.push_back({file_name, existed, std::string(bytes, size)});
+    read_records.push_back({file_name, place, existed, std::string(bytes, size)});
 }
 
-void remember_saved(const char *file_name, const std::string &bytes)
+void remember_saved(const char *file_name, std::string bytes)
 {
     for (ReadRecord &record : read_records) {
         if (record.file_name == file_name) {
+            record.place = place_of(file_name);
             record.existed = true;
-            record.bytes = bytes;
+            record.bytes = std::move(bytes);
+            return;
         }
     }
 }
 
-bool changed_since_read(const char *file_name, std::string &unreadable)
+// Whether an open file holds other bytes than expected. No more than
+// expected and one byte more is read, a chunk at a time: a file grown to any
+// size, or a device without end, costs no memory and little time.
+static bool holds_other_bytes(int fd, const std::string &expected, int &error)
+{
+    struct stat about;
+    if (fstat(fd, &about) == 0 && S_ISREG(about.st_mode) &&
+        static_cast<uint64_t>(about.st_size) != expected.size())
+        return true;
+    char chunk[1 << 16];
+    size_t done = 0;
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            return true;
+        }
+        if (n == 0)
+            return done != expected.size();
+        if (size_t(n) > expected.size() - done ||
+            memcmp(chunk, expected.data() + done, size_t(n)) != 0)
+            return true;
+        done += size_t(n);
+    }
+}
+
+bool changed_since_read(const char *file_name, std::string &unreadable, std::string &file_read)
 {
     for (const ReadRecord &record : read_records) {
         if (record.file_name != file_name)
             continue;
+        if (place_of(file_name) != record.place) {
+            file_read = record.place;
+            return true;
+        }
         // Something that is no file, a pipe say, must not hold the save up.
-        int fd = open(file_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::string file = file_behind(file_name);
+        int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT)
             return record.existed;
         if (fd < 0) {
             unreadable = strerror(errno);
             return true;
         }
-        std::string now;
-        int error = read_all(fd, now);
+        int error = 0;
+        bool changed = !record.existed || holds_other_bytes(fd, record.bytes, error);
         close(fd);
         if (error)
             unreadable = strerror(error);
-        return error || !record.existed || now != record.bytes;
+        return changed;
     }
     return false;
 }

@@ -38,19 +38,22 @@ struct ReplaceFailure {
 // happened in failure.
 bool replace_file(const char *file_name, const std::string &bytes, ReplaceFailure &failure);
 
-// Notes what the editor read from the file, or that it did not exist, so
-// that a later save can tell whether someone else changed it since.
+// Notes what the editor read through the name file_name (a link is followed),
+// or that no file was there, so that a later save can tell whether someone
+// else changed it since.
 void remember_read(const char *file_name, bool existed, const char *bytes, size_t size);
 
-// A file the editor read and has now replaced holds bytes: a later save
-// compares with them.
-void remember_saved(const char *file_name, const std::string &bytes);
+// The file behind file_name, which the editor read, has now been replaced
+// with bytes: a later save compares with them.
+void remember_saved(const char *file_name, std::string bytes);
 
-// Whether the file's bytes on disk differ from those remembered for it (a
-// file that appeared, went or cannot be read counts as changed; then
-// unreadable holds why it could not be read). A file the editor did not read
-// has not changed.
-bool changed_since_read(const char *file_name, std::string &unreadable);
+// Whether what file_name leads to differs from what the editor read through
+// it: another file now (a link pointed elsewhere; then file_read names the
+// file read), or other bytes. A file that appeared, went or cannot be read
+// counts as changed; then unreadable holds why it could not be read. Only as
+// many bytes as were read are compared, so a file of any size costs no more.
+// A name the editor did not read through has not changed.
+bool changed_since_read(const char *file_name, std::string &unreadable, std::string &file_read);
 
 // Writes bytes to a new file, the first free of "<name>.<kind>",
 // "<name>.<kind>.1", ... beside the file, then in the temporary folder

@@ -7,20 +7,28 @@
 // each level: the new one, and the old one when the save touched it.
 #include "level/level_saving.h"
 
+#include <utility>
+
 #include "level/file_safety.h"
 #include "level/level_folder.h"
 #include "level/message.h"
 
-// The file holds someone else's newer work, or cannot be read to tell (then
-// unreadable says why): it stays, and the level goes beside it.
-static void save_beside_changed_file(const std::string &file, const std::string &text,
-                                     const std::string &unreadable)
+// The file holds someone else's newer work, is another file than the one
+// the editor read (then file_read names that one), or cannot be read to tell
+// (then unreadable says why): it stays, and the level goes beside it.
+static void save_beside_changed_file(const char *file_name, const std::string &file,
+                                     const std::string &text, const std::string &unreadable,
+                                     const std::string &file_read)
 {
-    std::string message =
-        unreadable.empty()
-            ? file + " changed on disk while the editor was open, so it is left as it is."
-            : file + " could not be read to check that it still holds the level the editor "
-                     "read (" + unreadable + "), so it is left as it is.";
+    std::string message;
+    if (!file_read.empty())
+        message = std::string(file_name) + " now leads to " + file + ", not to " + file_read +
+                  " that the editor read, so " + file + " is left as it is.";
+    else if (!unreadable.empty())
+        message = file + " could not be read to check that it still holds the level the editor "
+                         "read (" + unreadable + "), so it is left as it is.";
+    else
+        message = file + " changed on disk while the editor was open, so it is left as it is.";
     std::string reason;
     std::string copy = write_numbered_copy(file.c_str(), "conflict", text, reason);
     if (!copy.empty()) {
@@ -58,7 +66,15 @@ static void save_beside_link(const char *link, const std::string &file, const Ta
     show_message(message.c_str());
 }
 
-bool save_level_text(const char *file_name, const std::string &text)
+bool save_failed_for_memory(const char *file_name)
+{
+    std::string message = std::string("The level could not be saved to ") + file_behind(file_name) +
+                          " (there is not enough memory to write it out): the changes are lost.";
+    show_message(message.c_str());
+    return false;
+}
+
+bool save_level_text(const char *file_name, std::string text)
 {
     std::string file = file_behind(file_name);
     TargetPlace place = place_of_target(file_name, file);
@@ -66,14 +82,14 @@ bool save_level_text(const char *file_name, const std::string &text)
         save_beside_link(file_name, file, place, text);
         return false;
     }
-    std::string unreadable;
-    if (changed_since_read(file.c_str(), unreadable)) {
-        save_beside_changed_file(file, text, unreadable);
+    std::string unreadable, file_read;
+    if (changed_since_read(file_name, unreadable, file_read)) {
+        save_beside_changed_file(file_name, file, text, unreadable, file_read);
         return false;
     }
     ReplaceFailure failure;
     if (replace_file(file.c_str(), text, failure)) {
-        remember_saved(file.c_str(), text);
+        remember_saved(file_name, std::move(text));
         return true;
     }
     std::string reason;

@@ -13,5 +13,8 @@
 // not written through: the level goes to a recovery file beside the link,
 // and a message names the target.
 // Returns whether the text reached the file; the editor's exit status tells
-// the same.
-bool save_level_text(const char *file_name, const std::string &text);
+// the same. The text is kept, to tell later whether the file changed.
+bool save_level_text(const char *file_name, std::string text);
+// Says that the level could not be saved for want of memory to write it out;
+// returns false, as a save that failed.
+bool save_failed_for_memory(const char *file_name);

@@ -11,11 +11,17 @@
 const int32_t new_frame_size = 32;
 const int32_t block_type = 1;
 
+void (*release_memory_for_level)() = nullptr;
+
 // The editor cannot go on with an array smaller than its count, so without
 // the memory it says so and stops.
 void *resize_array(void *array, size_t bytes)
 {
     void *resized = realloc(array, bytes);
+    if (!resized && bytes > 0 && release_memory_for_level) {
+        release_memory_for_level();
+        resized = realloc(array, bytes);
+    }
     if (!resized && bytes > 0) {
         fputs("plotwright: out of memory\n", stderr);
         abort();

@@ -59,15 +59,20 @@ void remove(Layer &layer, int index);
 void resize_frames(Tile &tile, int32_t count);
 // Releases the four frame arrays of a tile.
 void free_frames(Tile &tile);
-// Sizes a level array, as realloc does; without the memory the editor says
-// "plotwright: out of memory" on standard error and stops.
+// Sizes a level array, as realloc does; without the memory the editor first
+// lets go of what it keeps beside the level (release_memory_for_level), then
+// says "plotwright: out of memory" on standard error and stops.
 void *resize_array(void *array, size_t bytes);
+// Gives up memory the editor holds beside the level, so that the level and
+// its saving get it; null while there is none to give.
+extern void (*release_memory_for_level)();
 // Releases the tileset and every array the map holds, leaving it empty.
 void free_map(Map &map);
 
-// Reading and writing "map.txt". save_map returns whether the level reached
-// the file.
-void load_map(Map &map, const char *file_name);
+// Reading and writing "map.txt". load_map returns whether the level it
+// leaves differs from what the file holds (it corrected or left out
+// something); save_map returns whether the level reached the file.
+bool load_map(Map &map, const char *file_name);
 bool save_map(Map &map, const char *file_name);
 // The level as save_map writes it.
 std::string level_text(const Map &map);

@@ -313,9 +313,10 @@ static void expect_end(MapReader &r)
                      &r.tokens.token);
 }
 
-void load_map(Map &map, const char *file_name)
+bool load_map(Map &map, const char *file_name)
 {
     // Behind a link, messages name the file really read.
+    const char *level_file_name = file_name;
     std::string real_name = file_behind(file_name);
     free_map(map);
     MapReader r;
@@ -326,12 +327,14 @@ void load_map(Map &map, const char *file_name)
     if (read_error)
         r.tokens = MapTokens();
     if (!read_error || read_error == ENOENT)
-        remember_read(file_name, !read_error, r.tokens.bytes.get(), r.tokens.size);
+        remember_read(level_file_name, !read_error, r.tokens.bytes.get(), r.tokens.size);
     // A file without a single token holds no level to lose: it is read like
     // a missing one.
     r.stopped = r.tokens.tokens_left == 0;
 
-    if (!next_token(r.tokens) || r.tokens.token != "001")
+    bool had_tokens = r.tokens.tokens_left > 0;
+    bool wrong_header = !next_token(r.tokens) || r.tokens.token != "001";
+    if (wrong_header)
         show_message("Error! Wrong file format!");
     if (read_error && read_error != ENOENT) {
         keep_untouched(file_name);
@@ -345,4 +348,9 @@ void load_map(Map &map, const char *file_name)
     for (int i = 0; i < layer_count; i++)
         read_layer(r, map.layers[i], i);
     expect_end(r);
+    // Every correction and every stop keeps the original beside it first; a
+    // wrong header is written as "001"; a file that could not be read holds
+    // what the empty level lacks.
+    return !r.original_note.empty() || (had_tokens && wrong_header) ||
+           (read_error && read_error != ENOENT);
 }

@@ -7,62 +7,105 @@
 // decimal comma setting never changes the file. Where the text goes is
 // level_saving's concern.
 #include <charconv>
+#include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 
 #include "level/level_saving.h"
 #include "level/map.h"
 
 const char *const default_tileset_name = "tileset.bmp";
 
-static void put_int(std::string &out, int32_t value)
+// Appends the value and a line break to out, or only counts them in length
+// when out is null.
+static void put_int(std::string *out, size_t &length, int32_t value)
 {
     char digits[16];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    out += '\n';
+    char *end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    length += size_t(end - digits) + 1;
+    if (out) {
+        out->append(digits, end);
+        *out += '\n';
+    }
 }
 
 // Six significant digits, in the shortest of fixed or exponent form.
-static void put_float(std::string &out, float value)
+static void put_float(std::string *out, size_t &length, float value)
 {
     const int significant_digits = 6;
     char digits[32];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
-                                     std::chars_format::general, significant_digits)
-                           .ptr);
-    out += '\n';
+    char *end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(value),
+                              std::chars_format::general, significant_digits)
+                    .ptr;
+    length += size_t(end - digits) + 1;
+    if (out) {
+        out->append(digits, end);
+        *out += '\n';
+    }
+}
+
+// Writes the level's text to out, or only counts its length when out is null.
+static size_t put_level(const Map &map, std::string *out)
+{
+    size_t length = 0;
+    const char *name = map.tileset_name[0] ? map.tileset_name : default_tileset_name;
+    length += 4 + strlen(name) + 1;
+    if (out) {
+        *out += "001\n";
+        *out += name;
+        *out += '\n';
+    }
+    for (const Layer &layer : map.layers) {
+        put_int(out, length, layer.tile_count);
+        for (int32_t j = 0; j < layer.tile_count; j++) {
+            const Tile &tile = layer.tiles[j];
+            put_int(out, length, tile.type);
+            put_int(out, length, tile.x);
+            put_int(out, length, tile.y);
+            put_int(out, length, tile.frames);
+            for (int32_t k = 0; k < tile.frames; k++) {
+                put_int(out, length, tile.setx[k]);
+                put_int(out, length, tile.sety[k]);
+                put_int(out, length, tile.sizex[k]);
+                put_int(out, length, tile.sizey[k]);
+            }
+            put_float(out, length, tile.d1);
+            put_float(out, length, tile.d2);
+            put_float(out, length, tile.d3);
+            put_float(out, length, tile.d4);
+        }
+    }
+    return length;
 }
 
 // The level as the file holds it. A map without a tileset name gets the
-// default one: an empty line would make readers take the next token as the name.
+// default one: an empty line would make readers take the next token as the
+// name. The text is measured first and made in one allocation of its exact
+// size: a large level needs no room for a string that grows.
 std::string level_text(const Map &map)
 {
-    std::string out = "001\n";
-    out += map.tileset_name[0] ? map.tileset_name : default_tileset_name;
-    out += '\n';
-    for (const Layer &layer : map.layers) {
-        put_int(out, layer.tile_count);
-        for (int32_t j = 0; j < layer.tile_count; j++) {
-            const Tile &tile = layer.tiles[j];
-            put_int(out, tile.type);
-            put_int(out, tile.x);
-            put_int(out, tile.y);
-            put_int(out, tile.frames);
-            for (int32_t k = 0; k < tile.frames; k++) {
-                put_int(out, tile.setx[k]);
-                put_int(out, tile.sety[k]);
-                put_int(out, tile.sizex[k]);
-                put_int(out, tile.sizey[k]);
-            }
-            put_float(out, tile.d1);
-            put_float(out, tile.d2);
-            put_float(out, tile.d3);
-            put_float(out, tile.d4);
-        }
-    }
+    std::string out;
+    out.reserve(put_level(map, nullptr));
+    put_level(map, &out);
     return out;
 }
 
+// The text of a large level may not find the memory it needs: what the
+// editor keeps beside the level is let go, and the text made again.
 bool save_map(Map &map, const char *file_name)
 {
-    return save_level_text(file_name, level_text(map));
+    std::string text;
+    try {
+        text = level_text(map);
+    } catch (const std::bad_alloc &) {
+        if (release_memory_for_level)
+            release_memory_for_level();
+        try {
+            text = level_text(map);
+        } catch (const std::bad_alloc &) {
+            return save_failed_for_memory(file_name);
+        }
+    }
+    return save_level_text(file_name, std::move(text));
 }

@@ -11,6 +11,7 @@ enum class Rescue {
     nothing_loaded,  // the level is not read yet: there is nothing to rescue
     level,           // the level as the editor holds it
     saved,           // the level is in its file: nothing is lost
+    no_memory,       // the level has changes, but no memory for a copy of them
 };
 
 struct RescueCopy {
@@ -18,10 +19,20 @@ struct RescueCopy {
     std::string text;  // the level's text while state is Rescue::level
 };
 
+// Whether the level differs from what its file holds. Start-up hands it the
+// undo history's level_unsaved, so that the rescue and the window title
+// agree; without it every level counts as differing.
+extern bool (*level_differs_from_file)();
+
 // Main thread: makes the level's text the copy to rescue, when the level was
-// edited since the last copy (level_changes) or was never copied. Call once
-// the level is loaded, and after every step that may edit it.
+// edited since the last copy (level_changes) or was never copied. A level
+// that does not differ from its file (level_differs_from_file) needs no copy. Call once the
+// level is loaded, and after every step that may edit it.
 void keep_rescue_copy_current();
+// Main thread: lets the copy go when the level needs its memory; a lost
+// display then says that the last changes are lost. The copy is made again
+// after the next edit.
+void release_rescue_copy();
 // Main thread: the level reached its file, so nothing is lost until the
 // next edit.
 void mark_rescue_copy_saved();

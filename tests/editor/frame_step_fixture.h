@@ -14,6 +14,7 @@
 
 #include "additions/change_history.h"
 #include "frame/editor.h"
+#include "level/rescue_copy.h"
 
 // Turns taken by busy waits since the test began.
 inline int wait_turns = 0;
@@ -62,6 +63,7 @@ struct FrameStepTest : testing::Test {
         wait_turns = 0;
         release_wait_turn = release_everything;
         before_level_change = record_change;
+        level_differs_from_file = level_unsaved;
     }
 
     void TearDown() override

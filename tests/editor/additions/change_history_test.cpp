@@ -219,3 +219,32 @@ TEST_F(ChangeHistoryTest, ASmallerLimitKeepsFewerSteps)
     EXPECT_GE(undo_steps(), 7u) << "each step takes about 128 kB";
     EXPECT_LT(undo_steps(), 10u);
 }
+
+// The limit holds every copy, undo and redo together: a change whose copy
+// alone would pass it is made, but cannot be undone, nor can the changes
+// before it, and standard error says so once.
+TEST_F(ChangeHistoryTest, AChangeLargerThanTheLimitIsMadeButNotKept)
+{
+    for (int i = 0; i < 20000; i++)
+        put_tile(0, 100 + i, 100);
+    put_tile(1, 100, 100);
+    const size_t saved_limit = history_byte_limit;
+    history_byte_limit = size_t(1) << 20;  // a copy of the first layer takes about 1.6 MB
+    active_layer = 1;
+    click(1, 300, 300);
+    ASSERT_EQ(undo_steps(), 1u) << "a small layer's change is kept";
+    active_layer = 0;
+    testing::internal::CaptureStderr();
+    click(1, 110, 110);
+    click(1, 110, 110);
+    std::string said = testing::internal::GetCapturedStderr();
+    history_byte_limit = saved_limit;
+    EXPECT_EQ(level.layers[0].tiles[9].type, 3) << "both changes were made";
+    EXPECT_EQ(undo_steps(), 0u) << "neither they nor the change before them can be undone";
+    EXPECT_EQ(history_bytes(), 0u);
+    EXPECT_FALSE(undo_change());
+    EXPECT_EQ(said,
+              "plotwright: a copy of layer 1 for undo would take 2 MiB, more than the 1 MiB the "
+              "history may hold, so the changes made so far cannot be undone or redone; the "
+              "level itself keeps every change\n");
+}

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -427,6 +428,85 @@ TEST_F(LevelSavingTest, FileChangedOnDiskSinceItWasReadIsNotReplaced)
     }
 }
 
+// The file that map.txt leads to at the save must be the file the editor
+// read: a link pointed elsewhere, a link put in place of the file or the file
+// in place of the link is a change, even with the same bytes there. A file
+// grown far beyond any level is a change found without reading it whole.
+TEST_F(LevelSavingTest, FileThatMapTxtNoLongerLeadsToOrThatGrewHugeIsNotReplaced)
+{
+    const std::string file = path("map.txt");
+    const std::string real = std::filesystem::canonical(folder).string() + "/";
+    const std::string start = "001\nstart.bmp\n0\n0\n0\n0\n0\n";
+    const uint64_t three_gigabytes = uint64_t(3) << 30;
+    struct Case {
+        const char *what;
+        const char *link_at_load;  // null: map.txt is the file
+        std::function<void()> change;
+        std::string kept;           // the file left as it was
+        std::string message_start;
+    } cases[] = {
+        {"link pointed elsewhere", "a.txt",
+         [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink("b.txt", file);
+         },
+         path("b.txt"),
+         file + " now leads to " + path("b.txt") + ", not to " + real + "a.txt that the editor "
+                "read, so " + path("b.txt") + " is left as it is."},
+        {"file put in place of the link", "a.txt",
+         [&] {
+             std::filesystem::remove(file);
+             write_file(file, start);
+         },
+         file,
+         file + " now leads to " + file + ", not to " + real + "a.txt that the editor read, so " +
+             file + " is left as it is."},
+        {"link put in place of the file", nullptr,
+         [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_symlink("a.txt", file);
+         },
+         path("a.txt"),
+         file + " now leads to " + path("a.txt") + ", not to " + real + "map.txt that the editor "
+                "read, so " + path("a.txt") + " is left as it is."},
+        {"file grown to 3 GB", nullptr,
+         [&] { std::filesystem::resize_file(file, three_gigabytes); },
+         file,
+         file + " changed on disk while the editor was open, so it is left as it is."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::string &name : files())
+            std::filesystem::remove(path(name));
+        write_file(path("a.txt"), start);
+        write_file(path("b.txt"), start);
+        if (c.link_at_load)
+            std::filesystem::create_symlink(c.link_at_load, file);
+        else
+            write_file(file, start);
+        Map loaded;
+        load_map(loaded, file.c_str());
+        free_map(loaded);
+        c.change();
+        struct stat before;
+        ASSERT_EQ(stat(c.kept.c_str(), &before), 0);
+        shown_messages.clear();
+
+        EXPECT_FALSE(save_map(map, file.c_str()));
+        EXPECT_EQ(shown_messages, std::vector<std::string>{c.message_start + " The level was "
+                                                           "written to " + c.kept +
+                                                           ".conflict instead."});
+        struct stat after;
+        ASSERT_EQ(stat(c.kept.c_str(), &after), 0);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        if (uint64_t(after.st_size) < three_gigabytes) {
+            EXPECT_EQ(read_file(c.kept), start);
+        }
+        EXPECT_EQ(read_file(c.kept + ".conflict"), level_text);
+    }
+}
+
 TEST_F(LevelSavingTest, CorrectedLevelKeepsTheOriginalAsABackupQuietly)
 {
     const std::string original = "001\ntiles.bmp\n1\n7 64 320 0 0 0 32 32 0 0 0 0\n0\n0\n0\n0\n";
@@ -441,7 +521,7 @@ TEST_F(LevelSavingTest, CorrectedLevelKeepsTheOriginalAsABackupQuietly)
     free_map(map);
 
     shown_messages.clear();
-    load_map(map, path("map.txt").c_str());
+    EXPECT_FALSE(load_map(map, path("map.txt").c_str())) << "the level is the file's";
     EXPECT_TRUE(shown_messages.empty());
     EXPECT_EQ(map.layers[0].tiles[0].type, 0);
     EXPECT_EQ(files(), (std::vector<std::string>{"map.txt", "map.txt.bak"}))
@@ -449,6 +529,8 @@ TEST_F(LevelSavingTest, CorrectedLevelKeepsTheOriginalAsABackupQuietly)
 
     load(original);
     EXPECT_EQ(read_file(path("map.txt.1.bak")), original) << "never over an earlier backup";
+    free_map(map);
+    EXPECT_TRUE(load_map(map, path("map.txt").c_str())) << "the corrected level is not the file's";
 }
 
 TEST_F(LevelSavingTest, LevelBehindALinkIsNamedByItsTargetAndADanglingLinkStaysALink)

@@ -36,13 +36,23 @@ struct RescueCopyTest : FrameStepTest {
         buffered_keys.clear();
     }
 
-    // A level of one block at (0, 0), copied as the load's copy is.
+    // A level of one block at (0, 0) that differs from its file (as after a
+    // load that corrected it), copied as the load's copy is.
     void start_with_one_block()
     {
         free_map(level);
         put_tile(0, 0, 0);
+        clear_history();
+        mark_level_unlike_file();
         level_changes++;
         keep_rescue_copy_current();
+    }
+
+    // What a save that reached the file marks.
+    void save()
+    {
+        mark_level_saved();
+        mark_rescue_copy_saved();
     }
 };
 
@@ -111,15 +121,13 @@ TEST_F(RescueCopyTest, SavedLevelLeavesNothingToRescue)
 TEST_F(RescueCopyTest, UndoAndRedoAreEditsAndASaveHoldsUntilTheNextEdit)
 {
     start_with_one_block();
-    clear_history();
     std::string with_one = level_text(level);
     mouse_x = 200;
     mouse_y = 200;
     mouse_b = 1;
     handle_mouse_buttons();
     keep_rescue_copy_current();
-    std::string with_two = level_text(level);
-    mark_rescue_copy_saved();
+    save();
     keep_rescue_copy_current();
     EXPECT_EQ(take_rescue_copy().state, Rescue::saved) << "a frame without an edit after the save";
 
@@ -131,7 +139,37 @@ TEST_F(RescueCopyTest, UndoAndRedoAreEditsAndASaveHoldsUntilTheNextEdit)
 
     ASSERT_TRUE(redo_change());
     keep_rescue_copy_current();
-    EXPECT_EQ(take_rescue_copy().text, with_two);
+    EXPECT_EQ(take_rescue_copy().state, Rescue::saved) << "the redo came back to what was saved";
+    clear_history();
+}
+
+// The rescue counts the level saved exactly when the title does: an edit
+// undone back to what was saved leaves nothing to rescue, and a level the
+// load corrected differs from its file until it is saved.
+TEST_F(RescueCopyTest, RescueFollowsTheTitlesNotionOfSaved)
+{
+    start_with_one_block();
+    EXPECT_TRUE(level_unsaved()) << "the load corrected the level";
+    EXPECT_EQ(take_rescue_copy().state, Rescue::level);
+    mouse_b = 1;
+    mouse_x = mouse_y = 200;
+    handle_mouse_buttons();
+    save();
+    mouse_b = 1;
+    mouse_x = mouse_y = 300;
+    handle_mouse_buttons();
+    keep_rescue_copy_current();
+    EXPECT_EQ(take_rescue_copy().state, Rescue::level);
+    ASSERT_TRUE(undo_change());
+    keep_rescue_copy_current();
+    EXPECT_FALSE(level_unsaved());
+    RescueCopy copy = take_rescue_copy();
+    EXPECT_EQ(copy.state, Rescue::saved) << "the undo came back to what was saved";
+    EXPECT_EQ(copy.text, "");
+    ASSERT_TRUE(undo_change()) << "before the save: the corrected level again";
+    keep_rescue_copy_current();
+    EXPECT_TRUE(level_unsaved());
+    EXPECT_EQ(take_rescue_copy().state, Rescue::level);
     clear_history();
 }
 

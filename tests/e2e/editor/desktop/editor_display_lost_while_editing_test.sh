@@ -100,6 +100,13 @@ for run in $(seq "$runs"); do
     e2e_hold Right   # the cursor on the third digit
     edit_hard > /dev/null 2>&1 &
     edits=$!
+    # A level without an edit is the file's: nothing to rescue. The moments
+    # count from the first edit.
+    end=$((SECONDS + E2E_DEADLINE))
+    until [[ $(xdotool getwindowname "$WIN" 2> /dev/null) == *" *" ]]; do
+        [ $SECONDS -lt $end ] || fail "run $run: no edit reached the editor"
+        sleep 0.05
+    done
     moment_ms=$((300 + RANDOM % 2700))
     sleep "$((moment_ms / 1000)).$(printf '%03d' $((moment_ms % 1000)))"
     kill "$XVFB_PID"
