@@ -47,11 +47,10 @@ double entry_value(const Field &field, const char *entry)
 void put_entry_value(const Field &field, double value, char *entry)
 {
     const double thousandths = 1000;
-    const double largest[] = {99999999, 999, 99999999};  // by Digits
     if (field.digits == Digits::thousandths)
         value *= thousandths;
-    double kept = std::isnan(value) ? 0 : std::clamp(std::round(value), 0.0,
-                                                       largest[int(field.digits)]);
+    double largest = field.digits == Digits::first_three ? 999 : 99999999;
+    double kept = std::isnan(value) ? 0 : std::clamp(std::round(value), 0.0, largest);
     int digits = digits_read(field);
     char text[16];
     snprintf(text, sizeof text, "%0*d", digits, static_cast<int>(kept));
