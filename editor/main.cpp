@@ -110,7 +110,10 @@ int main(int argc, char *argv[])
         select_hovered_tile();
         if (mouse_b)
             handle_mouse_buttons();
-        if (key[KEY_C])
+        // The origin overlay lies under the tiles; with the other layers shown
+        // it goes over them, under the active layer's tiles alone.
+        bool origin_over_other_layers = other_layers_shown;
+        if (key[KEY_C] && !origin_over_other_layers)
             draw_origin_overlay();
         if (edit_mode == 0)
             scroll_view();
@@ -121,6 +124,8 @@ int main(int argc, char *argv[])
         designer_keys(level_file);
         toggle_tile_picker();
         draw_other_layers();
+        if (key[KEY_C] && origin_over_other_layers)
+            draw_origin_overlay();
         keep_rescue_copy_current();
         draw_tiles();
         draw_text();

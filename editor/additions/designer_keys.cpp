@@ -113,10 +113,12 @@ void designer_keys(const char *level_file)
             save_without_leaving(level_file);
             break;
         case Action::undo:
-            undo_change();
+            if (undo_change())
+                fill_entry_from_field();
             break;
         case Action::redo:
-            redo_change();
+            if (redo_change())
+                fill_entry_from_field();
             break;
         }
         actions_read.store(++read, std::memory_order_release);

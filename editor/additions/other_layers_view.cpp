@@ -1,8 +1,9 @@
 // Each tile is drawn into a scratch bitmap over a marker value that no
 // drawing produces (a pixel with its top byte set), then every pixel the
 // tile drew is copied into the back buffer at a third of its brightness.
-// Tiles are dimmed one by one, so where they overlap the upper one shows,
-// and the origin overlay under them stays as bright as it is.
+// Tiles are dimmed one by one, so where they overlap the upper one shows.
+// The origin overlay, when shown, is drawn after them, so that the dimmed
+// layers never hide it.
 #include "additions/other_layers_view.h"
 
 #include <allegro.h>

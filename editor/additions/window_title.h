@@ -4,7 +4,10 @@
 // ready. The title names the program and the level's folder, its last two
 // path components (for instance "Plotwright - levels/demo"), and ends in " *"
 // while the level has changes that no save put into the level file, and then
-// in a note when the game would not read the tileset name whole.
+// in a note when the game would not read the tileset name whole. The title is
+// UTF-8: a folder name that is not has a "?" for each byte out of place. A
+// title longer than the window can keep loses the start of its folder name,
+// which then begins with "…", so that the mark and the note always show.
 #pragma once
 
 #include <string>
@@ -16,3 +19,7 @@ void show_window_title();
 // The last two components of the folder path, or the whole path when it
 // has fewer.
 std::string short_folder_name(const std::string &path);
+
+// The title of the folder's level, with its unsaved mark and its note,
+// within window_title_bytes.
+std::string window_title(const std::string &folder, bool unsaved, const std::string &note);

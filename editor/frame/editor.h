@@ -29,6 +29,10 @@ void scroll_view();
 void switch_layers();
 void toggle_edit_mode();
 void enter_field();
+// In edit mode, writes the value the edited field now has into the entry's
+// digits for it, so that the next digit edits that value: after an undo or
+// redo has brought back another.
+void fill_entry_from_field();
 void draw_tiles();
 void draw_text();
 void present_frame();

@@ -2,7 +2,9 @@
 // choose the field, Left and Right move the cursor, and every digit overwrites
 // one place of the shared eight-digit entry, whose whole value then goes into
 // the field at once. The entry and its cursor are never reset, so earlier
-// digits come along into the next field.
+// digits come along into the next field. Undo and redo are the exception:
+// they refill the digits the edited field reads with the value they brought
+// back, so that the next digit edits that value.
 //
 // Which field each mode edits, and how it reads the entry, is the table of
 // fields. On an empty layer the keys still move the mode, the cursor and the
@@ -51,6 +53,27 @@ static void store_entry(const Field &field)
         level_changes++;
         break;
     }
+}
+
+// The value the field has now: the selected tile's, or the active frame.
+static double field_value(const Field &field, const Tile &tile)
+{
+    switch (field.store) {
+    case Store::parameter: return tile.*field.parameter;
+    case Store::frame_count: return tile.frames;
+    case Store::active_frame: return active_frame;
+    case Store::frame_rectangle: return (tile.*field.rectangle)[active_frame];
+    }
+    return 0;
+}
+
+void fill_entry_from_field()
+{
+    const Layer &layer = level.layers[active_layer];
+    if (edit_mode == 0 || layer.tile_count == 0)
+        return;
+    const Field &field = field_of_mode(edit_mode);
+    put_entry_value(field, field_value(field, layer.tiles[selected_tile]), entry_buffer);
 }
 
 void enter_field()

@@ -1,5 +1,9 @@
 // The table of fields, and how a field reads the entry.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "frame/fields.h"
 
@@ -38,4 +42,17 @@ double entry_value(const Field &field, const char *entry)
     case Digits::all_eight: return v;
     }
     return v;
+}
+
+void put_entry_value(const Field &field, double value, char *entry)
+{
+    const double thousandths = 1000;
+    if (field.digits == Digits::thousandths)
+        value *= thousandths;
+    double largest = field.digits == Digits::first_three ? 999 : 99999999;
+    double kept = std::isnan(value) ? 0 : std::clamp(std::round(value), 0.0, largest);
+    int digits = digits_read(field);
+    char text[16];
+    snprintf(text, sizeof text, "%0*d", digits, static_cast<int>(kept));
+    memcpy(entry, text, size_t(digits));
 }

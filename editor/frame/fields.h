@@ -44,3 +44,8 @@ int digits_read(const Field &field);
 // The entry read as the field's digits say: whole numbers come back exact,
 // thousandths divided in double precision.
 double entry_value(const Field &field, const char *entry);
+// Writes value into the digits of the entry that the field reads, as
+// entry_value would read it back: rounded to whole thousandths or whole
+// numbers, and kept within what those digits can hold (a negative value
+// gives zeros). The other digits stay as they are.
+void put_entry_value(const Field &field, double value, char *entry);

@@ -178,11 +178,10 @@ static BITMAP *read_picture(const char *file_name, CheckedTileset &checked)
     return loaded;
 }
 
-// Whether text is well-formed UTF-8, the library's text encoding. The
-// library steps over a character by the length its first byte announces, so
-// a broken character near the end of a name would make it read past the
+// The library steps over a character by the length its first byte announces,
+// so a broken character near the end of a name would make it read past the
 // terminator, into whatever follows the name in memory.
-static bool is_utf8_text(const char *text)
+bool is_utf8_text(const char *text)
 {
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
         int following;

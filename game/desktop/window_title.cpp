@@ -1,7 +1,7 @@
 // Setting the title takes a round trip to the X server, so it is done once.
 #include "desktop/window_title.h"
 
-#include <allegro.h>
+#include "twin/utf8_window_title.h"
 
 static const char *const window_title = "Tarrow";
 static bool title_shown = false;
@@ -10,6 +10,6 @@ void show_window_title()
 {
     if (title_shown)
         return;
-    set_window_title(window_title);
+    set_utf8_window_title(window_title);
     title_shown = true;
 }

@@ -11,3 +11,7 @@ struct BITMAP;
 // the longer forms today's image tools write. None when the file cannot be
 // loaded, with one line on standard error naming the file and the reason.
 BITMAP *load_tileset(const char *file_name);
+
+// Whether text is well-formed UTF-8, the library's text encoding: a name
+// that is not loads nothing.
+bool is_utf8_text(const char *text);

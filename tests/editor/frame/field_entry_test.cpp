@@ -3,7 +3,10 @@
 // while their buffered entry is read, as the library does.
 #include <cmath>
 #include <deque>
+#include <limits>
 
+#include "additions/designer_keys.h"
+#include "frame/fields.h"
 #include "frame_step_fixture.h"
 
 static std::deque<int> buffered_keys;
@@ -336,4 +339,94 @@ TEST_F(FieldEntryTest, EntryWritesTheSelectedTileOfTheActiveLayer)
     EXPECT_EQ(level.layers[1].tiles[1].setx[0], 30000000);
     EXPECT_EQ(level.layers[1].tiles[0].setx[0], 0);
     EXPECT_EQ(level.layers[0].tiles[0].setx[0], 0);
+}
+
+// Ctrl and a letter, through the keyboard hook that takes the designer keys
+// on the input thread, then the designer keys' frame step.
+static void ctrl_key(int scancode, int character)
+{
+    key_shifts = KB_CTRL_FLAG;
+    keyboard_ucallback(character, &scancode);
+    key_shifts = 0;
+    designer_keys("map.txt");
+}
+
+// After an undo or redo the entry holds the value that came back, in the
+// digits the field reads, so the next digit edits that value and not what
+// was typed before. Keys: a digit is typed, z undoes, y redoes, s selects
+// tile 1 (as the pointer would), f makes frame 0 the active frame. The level
+// holds tile 0 (d1 1.000, three frames, setx 10, 20, 30) and tile 1 (d1
+// 2.500); tile 0 is selected with frame 2 active.
+TEST_F(FieldEntryTest, UndoAndRedoRefillTheEntryWithTheValueTheyBringBack)
+{
+    keep_designer_keys_out_of_entry();
+    struct Case { const char *what; int mode; const char *keys, *entry; double value; };
+    const Case cases[] = {
+        {"a digit after undo", 1, "5z7", "07001000", 7001},
+        {"a digit after redo", 1, "12zzy3", "10300000", 10300},
+        {"undo selects the tile it changed", 1, "4sz9", "09001000", 9001},
+        {"undo of a frame count", 5, "1z2", "02300000", 23},
+        {"undo brings back the active frame", 7, "5fz1", "01000030", 1000030},
+    };
+    for (const Case &c : cases) {
+        clear_history();
+        free_map(level);
+        Tile &tile = put_tile(0, 0, 0, 3);
+        tile.d1 = 1;
+        tile.setx[0] = 10;
+        tile.setx[1] = 20;
+        tile.setx[2] = 30;
+        put_tile(0, 100, 0).d1 = 2.5f;
+        selected_tile = 0;
+        active_frame = 2;
+        edit_mode = c.mode;
+        strcpy(entry_buffer, "00000000");
+        entry_cursor = 0;
+        for (const char *k = c.keys; *k; k++) {
+            if (*k == 'z')
+                ctrl_key(KEY_Z, 'z' & 0x1f);
+            else if (*k == 'y')
+                ctrl_key(KEY_Y, 'y' & 0x1f);
+            else if (*k == 's')
+                selected_tile = 1;
+            else if (*k == 'f')
+                active_frame = 0;
+            else
+                type(*k);
+        }
+        const Tile &selected = level.layers[0].tiles[selected_tile];
+        const Field &field = field_of_mode(edit_mode);
+        double value = field.store == Store::parameter   ? selected.*field.parameter
+                       : field.store == Store::frame_count ? selected.frames
+                                                           : (selected.*field.rectangle)[active_frame];
+        EXPECT_STREQ(entry_buffer, c.entry) << c.what;
+        EXPECT_EQ(value, c.value) << c.what;
+        EXPECT_EQ(selected_tile, 0) << c.what;
+    }
+    keyboard_ucallback = nullptr;
+}
+
+// Values the entry's digits cannot hold are kept to the nearest they can.
+TEST_F(FieldEntryTest, EntryTakesTheNearestValueItsDigitsHold)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { int mode; double value; const char *entry; };
+    const Case cases[] = {
+        {1, 1.5, "00001500"},
+        {1, 12345.678f, "12345678"},
+        {1, 0.0004, "00000000"},
+        {1, -2, "00000000"},
+        {1, 1e9, "99999999"},
+        {1, nan, "00000000"},
+        {5, 3, "00345678"},
+        {6, 1500, "99945678"},
+        {7, 32, "00000032"},
+        {10, -5, "00000000"},
+        {8, 2147483647, "99999999"},
+    };
+    for (const Case &c : cases) {
+        char entry[9] = "12345678";
+        put_entry_value(field_of_mode(c.mode), c.value, entry);
+        EXPECT_STREQ(entry, c.entry) << "mode " << c.mode << ", value " << c.value;
+    }
 }

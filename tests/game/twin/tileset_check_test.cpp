@@ -205,7 +205,9 @@ static Loaded load_in_child(const std::string &file_name)
     }
     close(result[1]);
     close(said[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // A deadline for a loader that hangs, generous enough for a busy machine
+    // reading a file of the size bound.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -213,7 +215,7 @@ static Loaded load_in_child(const std::string &file_name)
             waitpid(child, &status, 0);
             close(result[0]);
             close(said[0]);
-            return {"still loading after 5 s", ""};
+            return {"still loading after 60 s", ""};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -1,7 +1,8 @@
 # L in the real editor's navigation mode shows the other four layers under
 # the active one at a third of their brightness, stacked as the game stacks
 # them (layer 0 in front); a second L goes back to the active layer alone,
-# pixel for pixel as before. In edit mode L does nothing.
+# pixel for pixel as before. In edit mode L does nothing. Holding C shows the
+# origin overlay under the active layer: with L on, over the dimmed layers.
 source "$E2E_LIB"
 e2e_setup
 
@@ -44,6 +45,41 @@ e2e_hold l
 e2e_wait_area_change "$shot" 250 250 150 150 "$(e2e_area_sum "$shot" 250 250 150 150)" "the second L"
 [ "$(e2e_area_sum "$shot" 250 250 150 150)" = "$alone" ] || fail "the view after the second L differs from the start"
 expect_pixel 105 105 "90,150,210" "the active layer's tile"
+
+# The line from the origin to the pointer at (400, 400) runs along the
+# diagonal: through the active layer's tile at (100, 100) and the other
+# layers' tiles at (300, 300) and (310, 310).
+e2e_move 400 400
+# Holds C until the screen shows it, and takes that screenshot; $1 says
+# what is on.
+shot_with_c_held() {
+    local before
+    e2e_shot "$shot"
+    before=$(e2e_area_sum "$shot" 250 250 150 150)
+    xdotool keydown c
+    e2e_wait_area_change "$shot" 250 250 150 150 "$before" "holding C $1"
+    xdotool keyup c
+    local end=$((SECONDS + E2E_DEADLINE))
+    until e2e_shot "$WORK/after_c.png" && [ "$(e2e_pixel "$WORK/after_c.png" 280 280)" = "0,0,0" ]; do
+        [ $SECONDS -lt $end ] || fail "the origin overlay stays after C was let go ($1)"
+        sleep 0.1
+    done
+}
+
+shot_with_c_held "with L off"
+expect_pixel 280 280 "255,255,255" "the overlay's line"
+expect_pixel 320 320 "255,255,255" "the overlay's line, no other layer shown"
+expect_pixel 115 115 "90,150,210" "the active layer's tile over the overlay"
+
+e2e_shot "$shot"
+e2e_hold l
+e2e_wait_area_change "$shot" 250 250 150 150 "$(e2e_area_sum "$shot" 250 250 150 150)" "the third L"
+shot_with_c_held "with L on"
+expect_pixel 280 280 "255,255,255" "the overlay's line"
+expect_pixel 320 320 "255,255,255" "the overlay's line over layer 2's and 3's tiles"
+expect_pixel 337 337 "255,255,255" "the overlay's line over layer 3's tile"
+expect_pixel 322 320 "10,20,80" "layer 2's tile, dimmed, beside the line"
+expect_pixel 115 115 "90,150,210" "the active layer's tile over the overlay"
 
 e2e_hold Escape
 e2e_wait_exit

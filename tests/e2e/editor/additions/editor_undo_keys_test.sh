@@ -1,7 +1,8 @@
 # Undo and redo in the real editor: Ctrl+Z takes back placing, raising and
 # field entry, and brings back the layer where the change was made; Ctrl+Y
-# and Ctrl+Shift+Z redo; a new change drops what was undone. The level
-# saved at Escape holds exactly the result.
+# and Ctrl+Shift+Z redo; a new change drops what was undone. During field
+# entry the next digit edits the value that undo or redo brought back. The
+# level saved at Escape holds exactly the result.
 source "$E2E_LIB"
 e2e_setup
 
@@ -35,14 +36,22 @@ e2e_hold Return              # mode 1, d1, cursor on place 0
 xdotool type --delay 100 1   # entry 10000000: d1 = 10000
 xdotool type --delay 100 2   # entry 12000000: d1 = 12000
 sleep 0.3                    # each digit is read in a frame of its own
-xdotool key ctrl+z           # d1 back to 10000
+xdotool key ctrl+z           # d1 back to 10000, and the entry with it: 10000000
 sleep 0.2
+xdotool type --delay 100 3   # entry 10300000: d1 = 10300, the value undo brought back edited
+sleep 0.2
+xdotool key ctrl+z           # d1 back to 10000, entry 10000000
+sleep 0.2
+xdotool key ctrl+y           # d1 = 10300 again, entry 10300000
+sleep 0.2
+xdotool type --delay 100 4   # entry 10340000: d1 = 10340
+sleep 0.3
 e2e_hold Return
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
-expected="001 tiles.bmp 2 3 40 40 1 0 0 32 32 0 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 1 1 300 300 1 0 0 32 32 10000 0 0 0 0 0 0"
+expected="001 tiles.bmp 2 3 40 40 1 0 0 32 32 0 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 1 1 300 300 1 0 0 32 32 10340 0 0 0 0 0 0"
 actual=$(echo $(cat map.txt))
 [ "$actual" = "$expected" ] || fail "map.txt after undo and redo:
 $actual
