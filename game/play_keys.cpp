@@ -4,6 +4,7 @@
 // played.
 #include <allegro.h>
 
+#include "cap_wait_presses.h"
 #include "game.h"
 #include "layer_index.h"
 #include "pause.h"
@@ -15,11 +16,13 @@ struct KeyPress {
     bool down = false;
 };
 
+// A press the frame cap kept counts too; one that is still held counts once.
 static bool pressed(KeyPress &press)
 {
     bool was_down = press.down;
     press.down = key[press.scancode] != 0;
-    return press.down && !was_down;
+    bool kept = take_press_made_while_waiting(press.scancode);
+    return (press.down && !was_down) || kept;
 }
 
 static KeyPress restart_key{KEY_R};
