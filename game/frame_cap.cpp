@@ -1,11 +1,9 @@
 // The sleep is cut into the remaining time as the counter measures it, and
 // measured again after waking: a sleep may end early or late, and the
-// counter alone says when the pass has lasted long enough. Presses of
-// Escape, R and P made meanwhile are kept for the next pass.
+// counter alone says when the pass has lasted long enough.
 #include <chrono>
 #include <thread>
 
-#include "cap_wait_presses.h"
 #include "clock.h"
 #include "frame_cap.h"
 #include "game.h"
@@ -13,12 +11,10 @@
 void hold_to_frame_cap(int64_t pass_start, int passes_per_second)
 {
     double period = 1.0 / passes_per_second;
-    cap_wait_begins();
     for (;;) {
         double elapsed = static_cast<double>(read_counter() - pass_start) / counter_frequency;
         if (elapsed >= period)
-            break;
+            return;
         std::this_thread::sleep_for(std::chrono::duration<double>(period - elapsed));
     }
-    cap_wait_ends();
 }

@@ -6,9 +6,9 @@
 // before the first pass and after each pass, so a pass that has begun always
 // presents; the close button and SIGTERM, SIGINT and SIGHUP count there as
 // Escape. Beside that: --fps N sleeps the loop down to N passes a second,
-// and between passes R restarts the level and P pauses it. A press of
-// Escape, R or P that begins while --fps sleeps counts as held at the next
-// test.
+// and between passes R restarts the level and P pauses it. Under --fps a
+// press of Escape, R or P made between two tests counts as held at the
+// next one, since the loop sleeps most of the time.
 //
 // A start-up step that fails ends the program with one line on standard
 // error and status 1; nothing is drawn into a screen that is not there. A
@@ -17,12 +17,12 @@
 
 #include <cstdio>
 
-#include "cap_wait_presses.h"
 #include "clock.h"
 #include "desktop.h"
 #include "frame.h"
 #include "frame_cap.h"
 #include "game.h"
+#include "kept_presses.h"
 #include "layer_index.h"
 #include "level_check.h"
 #include "options.h"
@@ -56,7 +56,6 @@ static int start_up(int scale)
                                            : "no display could be opened (is DISPLAY set?)");
     if (install_keyboard() != 0)
         return fail_start("cannot use the keyboard", allegro_reason());
-    follow_presses_while_waiting();
     if (install_timer() != 0)
         return fail_start("cannot start the timer", allegro_reason());
     int depth = desktop_color_depth();
@@ -125,8 +124,10 @@ int main(int argc, char *argv[])
         allegro_exit();
         return 1;
     }
+    if (options.fps_cap)
+        keep_presses();
     start_up_finished();
-    while (!key[KEY_ESC] && !take_press_made_while_waiting(KEY_ESC) && !exit_requested()) {
+    while (!key[KEY_ESC] && !take_kept_press(KEY_ESC) && !exit_requested()) {
         handle_play_keys();
         run_pass(options.fps_cap);
         show_window_title();

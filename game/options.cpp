@@ -7,9 +7,11 @@
 #include "options.h"
 
 const int largest_scale = 4;
-// Below ten passes a second a pass would be longer than the longest step the
-// level takes in one pass, and the game would play slowly.
-const int smallest_fps_cap = 10;
+// A pass advances the level by a tenth of a second at most, and a capped
+// pass lasts its period plus however late the sleep wakes: at twenty a
+// second it may wake 50 ms late before the level falls behind the clock.
+// At ten every late wake slowed the game down.
+const int smallest_fps_cap = 20;
 const int largest_fps_cap = 1000;
 const int usage_error = 2;
 
@@ -20,7 +22,7 @@ static void print_help()
           "\n"
           "  --scale N         show the 800x600 picture N times as large (N from 1 to 4);\n"
           "                    on a smaller desktop the largest N that fits\n"
-          "  --fps N           run at most N frames a second (10 to 1000), sleeping\n"
+          "  --fps N           run at most N frames a second (20 to 1000), sleeping\n"
           "                    between them, at the usual speed of play; without it\n"
           "                    the game runs uncapped\n"
           "  --check [FOLDER]  read the level in FOLDER (default: the working folder)\n"
@@ -72,7 +74,7 @@ OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, in
             i++;
         } else if (strcmp(word, "--fps") == 0) {
             if (!read_count(value, smallest_fps_cap, largest_fps_cap, options.fps_cap))
-                return refuse(exit_status, "--fps takes a whole number from 10 to 1000, not ",
+                return refuse(exit_status, "--fps takes a whole number from 20 to 1000, not ",
                               value ? value : "nothing");
             i++;
         } else if (strcmp(word, "--check") == 0) {

@@ -4,8 +4,8 @@
 // played.
 #include <allegro.h>
 
-#include "cap_wait_presses.h"
 #include "game.h"
+#include "kept_presses.h"
 #include "layer_index.h"
 #include "pause.h"
 #include "play_keys.h"
@@ -16,13 +16,18 @@ struct KeyPress {
     bool down = false;
 };
 
-// A press the frame cap kept counts too; one that is still held counts once.
+// A kept press counts too (under --fps), once: the key is then taken as
+// held, so that the library marking it down a moment later is no second
+// press.
 static bool pressed(KeyPress &press)
 {
     bool was_down = press.down;
     press.down = key[press.scancode] != 0;
-    bool kept = take_press_made_while_waiting(press.scancode);
-    return (press.down && !was_down) || kept;
+    bool kept = take_kept_press(press.scancode);
+    bool acts = (press.down && !was_down) || kept;
+    if (kept)
+        press.down = true;
+    return acts;
 }
 
 static KeyPress restart_key{KEY_R};

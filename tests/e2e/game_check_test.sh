@@ -92,7 +92,7 @@ env -u DISPLAY "$TARROW" --check 2> /dev/null || status=$?
 version=$(sed -n 's/^project(tarrow VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
 [ "$(env -u DISPLAY "$TARROW" --version)" = "tarrow $version" ] || fail "--version does not say tarrow $version"
 env -u DISPLAY "$TARROW" --help | grep -q -- "--check" || fail "--help does not list --check"
-for words in "--bogus" "--scale 5" "--scale" "--fps 0" "--fps 1" "--fps 9" "--fps 1001" "--fps x" "stray"; do
+for words in "--bogus" "--scale 5" "--scale" "--fps 0" "--fps 1" "--fps 19" "--fps 1001" "--fps x" "stray"; do
     status=0
     env -u DISPLAY "$TARROW" $words > "$WORK/out" 2> "$WORK/err" || status=$?
     [ "$status" = 2 ] || fail "\"$words\" gave status $status, not 2"

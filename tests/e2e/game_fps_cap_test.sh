@@ -1,5 +1,5 @@
 # tarrow --fps 60 leaves the processor mostly idle (the uncapped game takes
-# a whole core) and plays at the usual speed, as --fps 10 does: Right held
+# a whole core) and plays at the usual speed, as --fps 20 does: Right held
 # for the same time runs the player as far as without the cap.
 #
 # The level: the red player at (100, 300) on a long green floor, and a
@@ -78,8 +78,8 @@ play
 uncapped=$RUN
 [ "$uncapped" -ge 100 ] || fail "the uncapped player ran only $uncapped px"
 max_share=25
-# The smallest cap too: a pass of a tenth of a second is still played whole.
-for cap in 60 10; do
+# The smallest cap too: its passes are still played whole.
+for cap in 60 20; do
     play --fps $cap
     capped=$RUN
     echo "Right for 1.5 s: $capped px at --fps $cap, $uncapped px uncapped"
