@@ -87,8 +87,8 @@ e2e_wait_exit
 
 # At --fps 20 the game sleeps most of each pass. Taps, keys let go as soon
 # as they went down, are too short for a pass to see them held, and still
-# act: P pauses and resumes, twice over, R
-# restarts, and Escape ends the game.
+# act: P pauses and resumes, twice over, R restarts, and Escape ends the
+# game.
 tap() { xdotool keydown "$1" keyup "$1"; sleep 0.3; }
 e2e_launch_with "$TARROW" --fps 20
 e2e_wait_window
