@@ -6,7 +6,9 @@
 // before the first pass and after each pass, so a pass that has begun always
 // presents; the close button and SIGTERM, SIGINT and SIGHUP count there as
 // Escape. Beside that: --fps N sleeps the loop down to N passes a second,
-// and between passes R restarts the level and P pauses it.
+// and between passes R restarts the level and P pauses it. Under --fps a
+// press of Escape, R or P made between two tests counts as held at the
+// next one, since the loop sleeps most of the time.
 //
 // A start-up step that fails ends the program with one line on standard
 // error and status 1; nothing is drawn into a screen that is not there. A
@@ -17,10 +19,11 @@
 
 #include "frame/clock.h"
 #include "desktop/desktop.h"
-#include "twin/keyboard_focus.h"
 #include "frame/frame.h"
 #include "additions/frame_cap.h"
 #include "frame/game.h"
+#include "twin/keyboard_focus.h"
+#include "additions/kept_presses.h"
 #include "level/layer_index.h"
 #include "level/level_check.h"
 #include "desktop/options.h"
@@ -122,8 +125,10 @@ int main(int argc, char *argv[])
         allegro_exit();
         return 1;
     }
+    if (options.fps_cap)
+        keep_presses();
     start_up_finished();
-    while (!key[KEY_ESC] && !exit_requested()) {
+    while (!key[KEY_ESC] && !take_kept_press(KEY_ESC) && !exit_requested()) {
         handle_play_keys();
         run_pass(options.fps_cap);
         show_window_title();

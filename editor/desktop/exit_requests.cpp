@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include "desktop/desktop.h"
+#include "twin/display_connection.h"
 #include "level/file_safety.h"
 #include "level/rescue_copy.h"
 
@@ -74,12 +75,12 @@ static void install_signal_handlers()
 // it runs and ours put back before they are let through: one that came
 // meanwhile then reaches ours. Held back, a signal could not end a start-up
 // stuck on a display that never answers; so the display is first met with
-// our handlers live.
+// our handlers live. That first connection stays open until the library
+// has its own, so that the server cannot reset in between.
 int start_allegro()
 {
     install_signal_handlers();
-    if (Display *display = XOpenDisplay(nullptr))
-        XCloseDisplay(display);
+    Display *held = open_display_patiently();
     sigset_t ending, before;
     sigemptyset(&ending);
     for (int signal_number : ending_signals)
@@ -88,6 +89,8 @@ int start_allegro()
     int result = allegro_init();
     install_signal_handlers();
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (held)
+        XCloseDisplay(held);
     return result;
 }
 

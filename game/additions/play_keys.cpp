@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include "frame/game.h"
+#include "additions/kept_presses.h"
 #include "level/layer_index.h"
 #include "additions/pause.h"
 #include "additions/play_keys.h"
@@ -15,11 +16,18 @@ struct KeyPress {
     bool down = false;
 };
 
+// A kept press counts too (under --fps), once: the key is then taken as
+// held, so that the library marking it down a moment later is no second
+// press.
 static bool pressed(KeyPress &press)
 {
     bool was_down = press.down;
     press.down = key[press.scancode] != 0;
-    return press.down && !was_down;
+    bool kept = take_kept_press(press.scancode);
+    bool acts = (press.down && !was_down) || kept;
+    if (kept)
+        press.down = true;
+    return acts;
 }
 
 static KeyPress restart_key{KEY_R};

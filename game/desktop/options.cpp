@@ -7,6 +7,11 @@
 #include "desktop/options.h"
 
 const int largest_scale = 4;
+// A pass advances the level by a tenth of a second at most, and a capped
+// pass lasts its period plus however late the sleep wakes: below ten a
+// second every pass would be cut short and play would slow down. At ten a
+// wake that comes late is lost, which only a very busy machine notices.
+const int smallest_fps_cap = 10;
 const int largest_fps_cap = 1000;
 const int usage_error = 2;
 
@@ -17,8 +22,9 @@ static void print_help()
           "\n"
           "  --scale N         show the 800x600 picture N times as large (N from 1 to 4);\n"
           "                    on a smaller desktop the largest N that fits\n"
-          "  --fps N           run at most N frames a second (1 to 1000), sleeping\n"
-          "                    between them; without it the game runs uncapped\n"
+          "  --fps N           run at most N frames a second (10 to 1000), sleeping\n"
+          "                    between them, at the usual speed of play; without it\n"
+          "                    the game runs uncapped\n"
           "  --check [FOLDER]  read the level in FOLDER (default: the working folder)\n"
           "                    as the game does, print its messages, open no window;\n"
           "                    exit 0 if it loads cleanly, 1 if with messages,\n"
@@ -38,13 +44,13 @@ static OptionsOutcome refuse(int &exit_status, const char *text, const char *wor
     return OptionsOutcome::exit;
 }
 
-// A whole number from 1 to largest, written in decimal digits alone.
-static bool read_count(const char *text, int largest, int &value)
+// A whole number from smallest to largest, written in decimal digits alone.
+static bool read_count(const char *text, int smallest, int largest, int &value)
 {
     if (!text || !*text || strspn(text, "0123456789") != strlen(text) || strlen(text) > 4)
         return false;
     value = atoi(text);
-    return value >= 1 && value <= largest;
+    return value >= smallest && value <= largest;
 }
 
 OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, int &exit_status)
@@ -62,13 +68,13 @@ OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, in
             return OptionsOutcome::exit;
         }
         if (strcmp(word, "--scale") == 0) {
-            if (!read_count(value, largest_scale, options.scale))
+            if (!read_count(value, 1, largest_scale, options.scale))
                 return refuse(exit_status, "--scale takes a whole number from 1 to 4, not ",
                               value ? value : "nothing");
             i++;
         } else if (strcmp(word, "--fps") == 0) {
-            if (!read_count(value, largest_fps_cap, options.fps_cap))
-                return refuse(exit_status, "--fps takes a whole number from 1 to 1000, not ",
+            if (!read_count(value, smallest_fps_cap, largest_fps_cap, options.fps_cap))
+                return refuse(exit_status, "--fps takes a whole number from 10 to 1000, not ",
                               value ? value : "nothing");
             i++;
         } else if (strcmp(word, "--check") == 0) {

@@ -4,7 +4,7 @@
 
 struct GameOptions {
     int scale = 1;                     // window pixels per back-buffer pixel, 1 to 4
-    int fps_cap = 0;                   // passes a second at most; 0 runs uncapped
+    int fps_cap = 0;                   // passes a second at most, 10 to 1000; 0 runs uncapped
     bool check = false;                // check the level and exit, with no window
     const char *check_folder = ".";    // the level folder --check reads
 };

@@ -12,6 +12,7 @@
 struct BITMAP;
 struct Layer;
 struct LayerIndex;
+struct MapTokens;
 
 struct Entity {
     float x = 0, y = 0;          // top-left corner, world pixels
@@ -63,6 +64,9 @@ struct Map {
 // Appends the entity; the layer's index, if any, is dropped.
 void add(Layer &layer, const Entity &entity);
 void load_map(Map &map, const char *file_name);
+// load_map of a file already read by read_tokens, which returned read_error;
+// file_name names it in the messages.
+void load_read_map(Map &map, MapTokens &tokens, int read_error, const char *file_name);
 // Releases the tileset and every array of the level, leaving it empty.
 void free_map(Map &map);
 

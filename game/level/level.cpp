@@ -47,7 +47,7 @@ struct Field {
 };
 
 struct Reader {
-    MapTokens tokens;
+    MapTokens &tokens;
     const char *file_name;
 };
 
@@ -328,15 +328,20 @@ static bool read_layer(Reader &reader, Layer &layer, int index)
     return true;
 }
 
-// A level loaded before is released first, its layer indexes with it: they
-// would not match the new entities.
 void load_map(Map &map, const char *file_name)
 {
-    free_map(map);
-    Reader reader{MapTokens(), file_name};
-    // A file that cannot be read whole plays what was read before the fault.
-    int read_error = read_tokens(reader.tokens, file_name);
+    MapTokens tokens;
+    int read_error = read_tokens(tokens, file_name);
+    load_read_map(map, tokens, read_error, file_name);
+}
 
+// A level loaded before is released first, its layer indexes with it: they
+// would not match the new entities. A file that cannot be read whole plays
+// what was read before the fault.
+void load_read_map(Map &map, MapTokens &tokens, int read_error, const char *file_name)
+{
+    free_map(map);
+    Reader reader{tokens, file_name};
     bool has_header = next_token(reader.tokens);
     if (!has_header || reader.tokens.token != "001")
         show_message("Error! Wrong file format!");

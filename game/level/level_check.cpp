@@ -53,19 +53,34 @@ static void check_tileset(const Map &map, int line)
     messages_printed++;
 }
 
+// The line of the header and that of the tileset name (0 for one that is
+// not there), looked up ahead of the reader: the tokens are put back where
+// they were.
+static void find_header_lines(MapTokens &tokens, int &header, int &tileset_name)
+{
+    const char *next = tokens.next;
+    int line = tokens.line;
+    size_t tokens_left = tokens.tokens_left;
+    header = next_token(tokens) ? tokens.token_line : 0;
+    tileset_name = header != 0 && next_token(tokens) ? tokens.token_line : 0;
+    tokens.next = next;
+    tokens.line = line;
+    tokens.tokens_left = tokens_left;
+    tokens.token = {};
+}
+
+// The file is read once: what the checker says and the status it gives
+// come from the same bytes, even if map.txt changes meanwhile.
 int check_level(const char *folder)
 {
     if (chdir(folder) != 0) {
         fprintf(stderr, "tarrow: cannot enter the level folder %s: %s\n", folder, strerror(errno));
         return check_unreadable;
     }
-    // The lines of the header and the tileset name, for the messages that
-    // carry none; and whether the file can be read at all.
     MapTokens tokens;
     int error = read_tokens(tokens, level_file);
-    header_line = next_token(tokens) ? tokens.token_line : 0;
-    bool has_tileset_name = header_line != 0 && next_token(tokens);
-    int tileset_line = tokens.token_line;
+    int tileset_line;
+    find_header_lines(tokens, header_line, tileset_line);
 
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         fprintf(stderr, "tarrow: cannot start Allegro: %s\n", allegro_error);
@@ -75,8 +90,8 @@ int check_level(const char *folder)
     set_color_depth(check_colour_depth);
     show_message = print_message;
     Map map;
-    load_map(map, level_file);
-    if (has_tileset_name)
+    load_read_map(map, tokens, error, level_file);
+    if (tileset_line != 0)
         check_tileset(map, tileset_line);
     free_map(map);
     if (error) {

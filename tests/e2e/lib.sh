@@ -9,6 +9,9 @@ set -u
 
 E2E_DEADLINE=${E2E_DEADLINE:-15}
 E2E_SCREEN=${E2E_SCREEN:-1024x768x24}  # the X server's screen, WIDTHxHEIGHTxDEPTH
+# The server is kept from resetting when its last client leaves, unless a
+# test sets E2E_SERVER_RESETS=1 to meet those resets.
+E2E_SERVER_RESETS=${E2E_SERVER_RESETS:-0}
 
 # Starts Xvfb on a free display, makes $WORK with an xmessage stand-in that
 # appends every message box text to $WORK/messages.log and answers OK.
@@ -34,7 +37,9 @@ EOF
 e2e_start_xvfb() {
     rm -f "$WORK/display"
     exec 9> "$WORK/display"
-    Xvfb -displayfd 9 -screen 0 "$E2E_SCREEN" -nolisten tcp -noreset > "$WORK/xvfb.log" 2>&1 &
+    local noreset=-noreset
+    [ "$E2E_SERVER_RESETS" = 1 ] && noreset=""
+    Xvfb -displayfd 9 -screen 0 "$E2E_SCREEN" -nolisten tcp $noreset > "$WORK/xvfb.log" 2>&1 &
     XVFB_PID=$!
     exec 9>&-
     local end=$((SECONDS + E2E_DEADLINE))

@@ -1,6 +1,6 @@
 # tarrow --fps 60 leaves the processor mostly idle (the uncapped game takes
-# a whole core) and plays at the usual speed: Right held for the same time
-# runs the player as far as without the cap.
+# a whole core) and plays at the usual speed, as --fps 20 does: Right held
+# for the same time runs the player as far as without the cap.
 #
 # The level: the red player at (100, 300) on a long green floor, and a
 # yellow marker block at (300, 250) that only the camera moves, so that the
@@ -73,15 +73,18 @@ play() {
     [ "$APP_STATUS" -eq 0 ] || fail "$*: Escape ended the game with status $APP_STATUS"
 }
 
-max_share=25
-play --fps 60
-capped=$RUN
 max_share=1000  # no bound: the uncapped game takes what it gets
 play
 uncapped=$RUN
-echo "Right for 1.5 s: $capped px at --fps 60, $uncapped px uncapped"
 [ "$uncapped" -ge 100 ] || fail "the uncapped player ran only $uncapped px"
-[ $((4 * capped)) -ge $((3 * uncapped)) ] && [ $((3 * capped)) -le $((4 * uncapped)) ] ||
-    fail "at --fps 60 the player ran $capped px, uncapped $uncapped px: not the same speed"
+max_share=25
+# The smallest cap too: its passes are still played whole.
+for cap in 60 20; do
+    play --fps $cap
+    capped=$RUN
+    echo "Right for 1.5 s: $capped px at --fps $cap, $uncapped px uncapped"
+    [ $((4 * capped)) -ge $((3 * uncapped)) ] && [ $((3 * capped)) -le $((4 * uncapped)) ] ||
+        fail "at --fps $cap the player ran $capped px, uncapped $uncapped px: not the same speed"
+done
 [ ! -s "$WORK/messages.log" ] || fail "the level showed a message"
 echo "ok"

@@ -2,7 +2,8 @@
 # (player, camera, and the level's messages shown again); P freezes the
 # player and the walker while the frame rate goes on changing, and P again
 # lets them move. Each key acts once per press: held over many passes, P
-# still toggles only once.
+# still toggles only once. Under --fps, short presses made between two
+# passes' looks count too.
 #
 # The level is game_lib.sh's play level: the red player on a green floor, a
 # blue walker in a pen above it, a yellow marker block that only the camera
@@ -83,6 +84,28 @@ e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" -eq 0 ] || fail "Escape ended the game with status $APP_STATUS"
 [ ! -s "$WORK/messages.log" ] || fail "the level showed a message"
+
+# At --fps 20 the game sleeps most of each pass. Taps, keys let go as soon
+# as they went down, are too short for a pass to see them held, and still
+# act: P pauses and resumes, twice over, R restarts, and Escape ends the
+# game.
+tap() { xdotool keydown "$1" keyup "$1"; sleep 0.3; }
+e2e_launch_with "$TARROW" --fps 20
+e2e_wait_window
+wait_until player_at_start "the player at its start at --fps 20"
+for round in 1 2; do
+    tap p
+    wait_until paused_shown "\"Paused\" after short press $round of P at --fps 20"
+    tap p
+    wait_until '! paused_shown' "play again after the next short press of P at --fps 20"
+done
+e2e_hold Right 1.5
+wait_until '! player_at_start' "the player running away from its start at --fps 20"
+tap r
+wait_until player_at_start "the player back at the start after a short press of R at --fps 20"
+tap Escape
+e2e_wait_exit
+[ "$APP_STATUS" -eq 0 ] || fail "a short Escape at --fps 20 ended the game with status $APP_STATUS"
 
 # A level with a fault: R shows its message again, as the start did.
 printf '%s\n' 001 tiles.bmp 1 1 abc > map.txt

@@ -59,6 +59,29 @@ $(cat "$WORK/err")"
     fi
 done
 
+# Whichever read of map.txt fails, the level is unreadable: status 2 and the
+# reason. The checker reads the file once, so its status and its messages
+# come from the same read.
+level="$WORK/good"
+check_with_fault() {
+    env -u DISPLAY LD_PRELOAD="$IO_FAULT_SHIM" FAULT_FOLDER="$level" FAULT_LOG="$WORK/calls" \
+        FAULT_CALL="$1" FAULT_ERROR=EIO "$TARROW" --check "$level" > /dev/null 2> "$WORK/err"
+}
+: > "$WORK/calls"
+check_with_fault 0 || fail "the good level did not check cleanly under the shim: $(cat "$WORK/err")"
+reads=$(awk '$3 == "map.txt" && ($2 == "open" || $2 == "fread") { print $1 }' "$WORK/calls")
+[ -n "$reads" ] || fail "no read of map.txt was seen: $(cat "$WORK/calls")"
+for call in $reads; do
+    status=0
+    check_with_fault "$call" || status=$?
+    what=$(sed -n "${call}p" "$WORK/calls")
+    [ "$status" = 2 ] || fail "$what failing: status $status, not 2; it said:
+$(cat "$WORK/err")"
+    grep -qxF "tarrow: cannot read map.txt in $level: Input/output error" "$WORK/err" ||
+        fail "$what failing: the reason is not given; it said:
+$(cat "$WORK/err")"
+done
+
 # Without a folder the working folder is checked.
 cd "$WORK/letters"
 status=0
@@ -69,7 +92,7 @@ env -u DISPLAY "$TARROW" --check 2> /dev/null || status=$?
 version=$(sed -n 's/^project(tarrow VERSION \([0-9.]*\).*/\1/p' "$SOURCE_DIR/CMakeLists.txt")
 [ "$(env -u DISPLAY "$TARROW" --version)" = "tarrow $version" ] || fail "--version does not say tarrow $version"
 env -u DISPLAY "$TARROW" --help | grep -q -- "--check" || fail "--help does not list --check"
-for words in "--bogus" "--scale 5" "--scale" "--fps 0" "--fps x" "stray"; do
+for words in "--bogus" "--scale 5" "--scale" "--fps 0" "--fps 1" "--fps 9" "--fps 1001" "--fps x" "stray"; do
     status=0
     env -u DISPLAY "$TARROW" $words > "$WORK/out" 2> "$WORK/err" || status=$?
     [ "$status" = 2 ] || fail "\"$words\" gave status $status, not 2"
