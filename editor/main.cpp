@@ -16,18 +16,18 @@
 
 #include "additions/change_history.h"
 #include "additions/designer_keys.h"
-#include "desktop/desktop.h"
-#include "twin/keyboard_focus.h"
-#include "frame/editor.h"
 #include "additions/game_tileset_name.h"
 #include "additions/key_help.h"
-#include "desktop/options.h"
 #include "additions/other_layers_view.h"
-#include "level/rescue_copy.h"
-#include "twin/safe_path.h"
 #include "additions/tile_picker.h"
-#include "desktop/window_scale.h"
 #include "additions/window_title.h"
+#include "desktop/desktop.h"
+#include "desktop/options.h"
+#include "desktop/window_scale.h"
+#include "frame/editor.h"
+#include "level/rescue_copy.h"
+#include "twin/keyboard_focus.h"
+#include "twin/safe_path.h"
 
 const char *const level_file = "map.txt";
 const int window_width = 800;

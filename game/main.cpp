@@ -17,21 +17,21 @@
 
 #include <cstdio>
 
-#include "frame/clock.h"
-#include "desktop/desktop.h"
-#include "frame/frame.h"
 #include "additions/frame_cap.h"
-#include "frame/game.h"
-#include "twin/keyboard_focus.h"
 #include "additions/kept_presses.h"
-#include "level/layer_index.h"
-#include "level/level_check.h"
-#include "desktop/options.h"
 #include "additions/pause.h"
 #include "additions/play_keys.h"
-#include "twin/safe_path.h"
+#include "desktop/desktop.h"
+#include "desktop/options.h"
 #include "desktop/window_scale.h"
 #include "desktop/window_title.h"
+#include "frame/clock.h"
+#include "frame/frame.h"
+#include "frame/game.h"
+#include "level/layer_index.h"
+#include "level/level_check.h"
+#include "twin/keyboard_focus.h"
+#include "twin/safe_path.h"
 
 const int window_width = 800;
 const int window_height = 600;

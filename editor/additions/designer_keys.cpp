@@ -9,10 +9,10 @@
 #include <atomic>
 
 #include "additions/change_history.h"
-#include "frame/editor.h"
 #include "additions/key_help.h"
-#include "level/map.h"
 #include "additions/other_layers_view.h"
+#include "frame/editor.h"
+#include "level/map.h"
 #include "level/rescue_copy.h"
 
 // Actions asked for by presses, in the order of the presses: the input

@@ -11,10 +11,10 @@
 
 #include "additions/change_history.h"
 #include "additions/designer_keys.h"
-#include "frame/editor.h"
 #include "additions/key_help.h"
-#include "desktop/window_scale.h"
 #include "additions/window_title.h"
+#include "desktop/window_scale.h"
+#include "frame/editor.h"
 
 bool tile_picker_open = false;
 

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "additions/change_history.h"
-#include "frame/editor.h"
 #include "additions/game_tileset_name.h"
+#include "frame/editor.h"
 #include "twin/utf8_window_title.h"
 
 static const char *const program_title = "Plotwright";

@@ -29,9 +29,9 @@
 #include <unistd.h>
 
 #include "desktop/desktop.h"
-#include "twin/display_connection.h"
 #include "level/file_safety.h"
 #include "level/rescue_copy.h"
+#include "twin/display_connection.h"
 
 static std::atomic<bool> asked_to_end{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");

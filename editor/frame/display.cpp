@@ -9,9 +9,9 @@
 #include <charconv>
 #include <cstdint>
 
+#include "desktop/window_scale.h"
 #include "frame/editor.h"
 #include "frame/fields.h"
-#include "desktop/window_scale.h"
 
 // Panel values end just left of this column; the marker's cells line up with it.
 const int value_right = 200;

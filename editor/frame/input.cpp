@@ -9,8 +9,8 @@
 // below the selected tile's frame count.
 #include <allegro.h>
 
-#include "frame/editor.h"
 #include "desktop/window_scale.h"
+#include "frame/editor.h"
 
 const int left_button = 1;
 const int right_button = 2;

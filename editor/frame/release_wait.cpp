@@ -10,9 +10,9 @@
 #include <allegro.h>
 
 #include "desktop/desktop.h"
-#include "twin/keyboard_focus.h"
 #include "frame/editor.h"
 #include "level/rescue_copy.h"
+#include "twin/keyboard_focus.h"
 
 static void do_nothing() {}
 

@@ -29,8 +29,8 @@
 #include "level/level_folder.h"
 #include "level/level_saving.h"
 #include "level/map.h"
-#include "twin/map_tokens.h"
 #include "level/message.h"
+#include "twin/map_tokens.h"
 #include "twin/tileset.h"
 
 const int32_t lowest_type = 0;

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <thread>
 
-#include "frame/clock.h"
 #include "additions/frame_cap.h"
+#include "frame/clock.h"
 #include "frame/game.h"
 
 void hold_to_frame_cap(int64_t pass_start, int passes_per_second)

@@ -6,9 +6,9 @@
 // time spent paused.
 #include <allegro.h>
 
+#include "additions/pause.h"
 #include "frame/frame.h"
 #include "frame/game.h"
-#include "additions/pause.h"
 
 static bool pause_asked = false;
 static BITMAP *kept_scene = nullptr;  // the picture shown while paused; none in play

@@ -4,11 +4,11 @@
 // played.
 #include <allegro.h>
 
-#include "frame/game.h"
 #include "additions/kept_presses.h"
-#include "level/layer_index.h"
 #include "additions/pause.h"
 #include "additions/play_keys.h"
+#include "frame/game.h"
+#include "level/layer_index.h"
 
 // A key that acts when it goes down, and not again until it has come up.
 struct KeyPress {

@@ -10,10 +10,10 @@
 
 #include <charconv>
 
+#include "desktop/window_scale.h"
 #include "frame/frame.h"
 #include "frame/game.h"
 #include "level/layer_index.h"
-#include "desktop/window_scale.h"
 #ifdef TARROW_FRAME_TIMES
 #include "frame_time_log.h"  // in measuring/, on the measuring build's include path only
 #endif

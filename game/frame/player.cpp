@@ -13,10 +13,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "desktop/window_scale.h"
 #include "frame/collision.h"
 #include "frame/game.h"
 #include "level/layer_index.h"
-#include "desktop/window_scale.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 
 #include "level/entity.h"
 #include "level/layer_index.h"
-#include "twin/map_tokens.h"
 #include "level/message.h"
+#include "twin/map_tokens.h"
 #include "twin/tileset.h"
 
 using Behaviour = void (*)(Entity &e, Layer &layer, float dt);

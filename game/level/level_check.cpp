@@ -16,8 +16,8 @@
 
 #include "level/entity.h"
 #include "level/level_check.h"
-#include "twin/map_tokens.h"
 #include "level/message.h"
+#include "twin/map_tokens.h"
 #include "twin/tileset_check.h"
 
 static const char *const level_file = "map.txt";

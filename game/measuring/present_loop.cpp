@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frame/clock.h"
 #include "additions/frame_cap.h"
+#include "frame/clock.h"
 #include "frame/game.h"
 
 int main(int argc, char *argv[])

@@ -23,7 +23,7 @@ done << EOF
 play --check                           | 0 |
 play --check $WORK/level               | 0 |
 play --bogus                           | 2 | tarrow: unknown option --bogus
-play --scale 2 --fps 0 $WORK/level     | 2 | tarrow: --fps takes a whole number from 1 to 1000, not 0
+play --scale 2 --fps 0 $WORK/level     | 2 | tarrow: --fps takes a whole number from 10 to 1000, not 0
 edit $WORK/level --scale 9             | 2 | plotwright: --scale takes a whole number from 1 to 4, not 9
 edit --undo-memory 0 -- $WORK/-dash    | 2 | plotwright: --undo-memory takes a whole number from 1 to 1024, not 0
 edit --scale 2 -- $WORK/-dash          | 1 | plotwright: cannot start the Allegro library

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "twin/utf8_window_title.h"
 #include "additions/window_title.h"
+#include "twin/utf8_window_title.h"
 
 TEST(WindowTitleTest, FolderNameIsTheLastTwoComponents)
 {

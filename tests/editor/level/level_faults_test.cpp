@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "level_file_fixture.h"
 #include "level/map.h"
+#include "level_file_fixture.h"
 #include "random_level.h"
 
 using LevelFaultsTest = LevelFileTest;

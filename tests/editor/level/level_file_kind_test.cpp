@@ -17,8 +17,8 @@
 #include <string>
 #include <thread>
 
-#include "level_file_fixture.h"
 #include "level/map.h"
+#include "level_file_fixture.h"
 #include "twin/map_tokens.h"
 
 // Address sanitizer reserves far more address space than any limit allows.

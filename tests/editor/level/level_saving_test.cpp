@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "level/file_safety.h"
-#include "level_file_fixture.h"
 #include "level/level_saving.h"
 #include "level/map.h"
+#include "level_file_fixture.h"
 
 // Sets an environment variable for the length of a test.
 struct ScopedEnv {

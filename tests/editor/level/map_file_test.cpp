@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "level_file_fixture.h"
 #include "level/map.h"
+#include "level_file_fixture.h"
 
 // One tile as one line of tokens: type, x, y, one 32x32 frame, d1..d4 all 0.
 static std::string block(int type, int x, int frames = 1)

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <string>
 
-#include "level_file_fixture.h"
 #include "level/map.h"
+#include "level_file_fixture.h"
 #include "twin/tileset.h"
 
 static void put_u32(std::string &bytes, uint32_t value)

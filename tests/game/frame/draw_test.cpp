@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "level/entity.h"
 #include "entity_fixture.h"
+#include "level/entity.h"
 
 namespace {
 

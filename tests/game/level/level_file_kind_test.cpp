@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "frame/game.h"
-#include "twin/map_tokens.h"
 #include "message_recorder.h"
+#include "twin/map_tokens.h"
 
 // Address sanitizer reserves far more address space than any limit allows.
 #if defined(__SANITIZE_ADDRESS__)
