@@ -8,6 +8,7 @@
 #include "level/layer_index.h"
 #include "additions/pause.h"
 #include "additions/play_keys.h"
+#include "additions/start_position.h"
 
 // A key that acts when it goes down, and not again until it has come up.
 struct KeyPress {
@@ -18,7 +19,7 @@ struct KeyPress {
 static bool pressed(KeyPress &press)
 {
     bool was_down = press.down;
-    press.down = key[press.scancode] != 0;
+    press.down = held_keys[press.scancode] != 0;
     return press.down && !was_down;
 }
 
@@ -30,6 +31,7 @@ static void restart_level()
     end_pause();
     unindex_map(level);
     load_map(level, "map.txt");
+    place_at_start(level, false);
     index_map(level);
     camera_x = camera_start_x;
     camera_y = camera_start_y;
