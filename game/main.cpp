@@ -27,6 +27,7 @@
 #include "level/level_check.h"
 #include "desktop/options.h"
 #include "additions/pause.h"
+#include "additions/level_warnings.h"
 #include "additions/play_keys.h"
 #include "additions/recorded_run.h"
 #include "additions/replay_check.h"
@@ -126,7 +127,7 @@ int main(int argc, char *argv[])
     if (outcome == OptionsOutcome::check && options.replay_file)
         return check_replay(options.replay_file, options.check_folder);
     if (outcome == OptionsOutcome::check)
-        return check_level(options.check_folder);
+        return warn_about_level(check_level(options.check_folder));
     status = begin_run(options);
     if (status != 0)
         return status;
