@@ -47,6 +47,17 @@ static void set_pass_keys(uint8_t bits)
         pass_keys[k.scancode] = (bits & k.bit) ? 1 : 0;
 }
 
+// A game that ends before its loop does (a start-up step fails, a signal
+// during start-up) leaves no temporary file behind.
+static void drop_unfinished_recording()
+{
+    if (!record)
+        return;
+    fclose(record);
+    record = nullptr;
+    unlink(temporary_path.c_str());
+}
+
 static int begin_recording(const char *path)
 {
     RecordedRun header;
@@ -73,6 +84,7 @@ static int begin_recording(const char *path)
         unlink(temporary_path.c_str());
         return 1;
     }
+    atexit(drop_unfinished_recording);
     write_run_header(record, header);
     mode = RunMode::recording;
     held_keys = pass_keys;

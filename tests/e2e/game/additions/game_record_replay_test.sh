@@ -85,6 +85,13 @@ env -u DISPLAY "$TARROW" --record "$WORK/none/run.txt" > "$WORK/out" 2>&1 || sta
 [ "$status" = 1 ] && [ "$(cat "$WORK/out")" = "tarrow: cannot record the run into $WORK/none/run.txt: No such file or directory" ] ||
     fail "an impossible recording: status $status: $(cat "$WORK/out")"
 
+# A game that cannot start leaves no recording and no temporary file.
+mkdir "$WORK/nodisplay"
+status=0
+env -u DISPLAY "$TARROW" --record "$WORK/nodisplay/run.txt" > "$WORK/out" 2>&1 || status=$?
+[ "$status" = 1 ] && [ -z "$(ls -A "$WORK/nodisplay")" ] ||
+    fail "a recording with no display: status $status, left: $(ls -A "$WORK/nodisplay")"
+
 # Options that do not go together, and --start values, refused with status 2.
 bad=("--replay $run --start 1,1" "--replay $run --record $WORK/r" "--check --record $WORK/r"
      "--check --start 1,1" "--start 1" "--start 1,y" "--start ,1" "--start 1,2,3"
