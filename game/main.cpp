@@ -8,7 +8,9 @@
 // Escape. Beside that: --fps N sleeps the loop down to N passes a second,
 // and between passes R restarts the level and P pauses it. Under --fps a
 // press of Escape, R or P made between two tests counts as held at the
-// next one, since the loop sleeps most of the time.
+// next one, since the loop sleeps most of the time. --record and --replay
+// take the keys once per pass and write down or play back each pass's keys
+// and step; --start moves the first player.
 //
 // A start-up step that fails ends the program with one line on standard
 // error and status 1; nothing is drawn into a screen that is not there. A
@@ -19,8 +21,12 @@
 
 #include "additions/frame_cap.h"
 #include "additions/kept_presses.h"
+#include "additions/level_warnings.h"
 #include "additions/pause.h"
 #include "additions/play_keys.h"
+#include "additions/runs/recorded_run.h"
+#include "additions/runs/replay_check.h"
+#include "additions/runs/start_position.h"
 #include "desktop/desktop.h"
 #include "desktop/options.h"
 #include "desktop/window_scale.h"
@@ -79,6 +85,7 @@ static int start_up(int scale)
         return fail_start("cannot create the back buffer", "not enough memory");
     clear_bitmap(buffer);
     load_map(level, "map.txt");
+    place_at_start(level, true);
     index_map(level);
     player_controls = PlayerControls(3, KeyBindings(KEY_LEFT, KEY_RIGHT, KEY_SPACE, KEY_RCONTROL));
     counter_frequency = read_counter_frequency();
@@ -91,13 +98,14 @@ static void run_pass(int fps_cap)
 {
     start_pass_timing(read_counter());
     release_keys_if_keyboard_lost();
-    float step = world_step(dt.load(std::memory_order_relaxed));
+    float step = pass_step(world_step(dt.load(std::memory_order_relaxed)));
     play_or_hold(level, buffer, step);
     draw_frame_rate(buffer, fps.load(std::memory_order_relaxed));
     present(buffer);
     clear_bitmap(buffer);
     if (fps_cap)
         hold_to_frame_cap(frame_start, fps_cap);
+    hold_to_recorded_step(frame_start);
     end_pass_timing(read_counter());
 }
 
@@ -119,21 +127,29 @@ int main(int argc, char *argv[])
     OptionsOutcome outcome = read_game_options(argc, argv, options, status);
     if (outcome == OptionsOutcome::exit)
         return status;
-    if (outcome == OptionsOutcome::check)
-        return check_level(options.check_folder);
+    if (outcome == OptionsOutcome::check && options.replay_file)
+        return check_replay(options.replay_file, options.check_folder);
+    if (outcome == OptionsOutcome::check) {
+        look_at_checked_level = warn_about_level;
+        return status_with_warnings(check_level(options.check_folder));
+    }
+    status = begin_run(options);
+    if (status != 0)
+        return status;
     if (start_up(options.scale) != 0) {
         allegro_exit();
         return 1;
     }
-    if (options.fps_cap)
+    if (options.fps_cap && !options.replay_file)
         keep_presses();
     start_up_finished();
-    while (!key[KEY_ESC] && !take_kept_press(KEY_ESC) && !exit_requested()) {
+    while (take_pass_keys() && !held_keys[KEY_ESC] && !take_kept_press(KEY_ESC) && !exit_requested()) {
         handle_play_keys();
         run_pass(options.fps_cap);
         show_window_title();
     }
+    status = end_run(level);
     shut_down();
-    return 0;
+    return status;
 }
 END_OF_MAIN()

@@ -7,6 +7,7 @@
 #include "additions/kept_presses.h"
 #include "additions/pause.h"
 #include "additions/play_keys.h"
+#include "additions/runs/start_position.h"
 #include "frame/game.h"
 #include "level/layer_index.h"
 
@@ -22,7 +23,7 @@ struct KeyPress {
 static bool pressed(KeyPress &press)
 {
     bool was_down = press.down;
-    press.down = key[press.scancode] != 0;
+    press.down = held_keys[press.scancode] != 0;
     bool kept = take_kept_press(press.scancode);
     bool acts = (press.down && !was_down) || kept;
     if (kept)
@@ -38,6 +39,7 @@ static void restart_level()
     end_pause();
     unindex_map(level);
     load_map(level, "map.txt");
+    place_at_start(level, false);
     index_map(level);
     camera_x = camera_start_x;
     camera_y = camera_start_y;

@@ -1,5 +1,7 @@
 // Reading Tarrow's options. The version comes from the project's one
 // version, handed to the code by the build as TARROW_VERSION.
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@ const int largest_scale = 4;
 const int smallest_fps_cap = 10;
 const int largest_fps_cap = 1000;
 const int usage_error = 2;
+const int32_t farthest_start = 10000000;  // every whole number to here is exact as a float
 
 static void print_help()
 {
@@ -27,8 +30,22 @@ static void print_help()
           "                    the game runs uncapped\n"
           "  --check [FOLDER]  read the level in FOLDER (default: the working folder)\n"
           "                    as the game does, print its messages, open no window;\n"
-          "                    exit 0 if it loads cleanly, 1 if with messages,\n"
-          "                    2 if it cannot be read\n"
+          "                    then warn, each with its line, of no player or more\n"
+          "                    than one, frames of no size or outside the tileset,\n"
+          "                    types outside 0 to 3, alike tiles on one spot;\n"
+          "                    exit 0 if it loads cleanly, 1 if with messages or\n"
+          "                    warnings, 2 if it cannot be read\n"
+          "  --start X,Y       start the level's first player with its top-left at\n"
+          "                    world (X, Y), also after R; map.txt is not changed\n"
+          "  --record FILE     write the run into FILE: each frame's time step and\n"
+          "                    keys, the start, and where everything moving ended\n"
+          "  --replay FILE     play the run recorded in FILE back in the window;\n"
+          "                    Escape leaves it\n"
+          "  --check --replay FILE [FOLDER]\n"
+          "                    replay the run with no window on the level in FOLDER\n"
+          "                    and print where the player ended; exit 0 if everything\n"
+          "                    ends where the recording did, 1 if not, 2 if the run\n"
+          "                    or the level cannot be read\n"
           "  --help            show this help and exit\n"
           "  --version         show the version and exit\n"
           "\n"
@@ -53,9 +70,32 @@ static bool read_count(const char *text, int smallest, int largest, int &value)
     return value >= smallest && value <= largest;
 }
 
+// "X,Y": two whole numbers in decimal, each within farthest_start.
+static bool read_start(const char *text, int32_t &x, int32_t &y)
+{
+    if (!text)
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    long a = strtol(text, &end, 10);
+    if (end == text || *end != ',' || errno)
+        return false;
+    const char *second = end + 1;
+    long b = strtol(second, &end, 10);
+    if (end == second || *end != '\0' || errno || !isdigit(static_cast<unsigned char>(text[text[0] == '-'])) ||
+        !isdigit(static_cast<unsigned char>(second[second[0] == '-'])))
+        return false;
+    if (a < -farthest_start || a > farthest_start || b < -farthest_start || b > farthest_start)
+        return false;
+    x = static_cast<int32_t>(a);
+    y = static_cast<int32_t>(b);
+    return true;
+}
+
 OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, int &exit_status)
 {
     exit_status = 0;
+    bool folder_given = false;
     for (int i = 1; i < argc; i++) {
         const char *word = argv[i];
         const char *value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -82,13 +122,35 @@ OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, in
             // The folder is optional: a following word that is no option is it.
             if (value && value[0] != '-') {
                 options.check_folder = value;
+                folder_given = true;
                 i++;
             }
+        } else if (strcmp(word, "--start") == 0) {
+            if (!read_start(value, options.start_x, options.start_y))
+                return refuse(exit_status, "--start takes X,Y, two whole numbers from -10000000 to 10000000, not ",
+                              value ? value : "nothing");
+            options.has_start = true;
+            i++;
+        } else if (strcmp(word, "--record") == 0 || strcmp(word, "--replay") == 0) {
+            if (!value || !*value)
+                return refuse(exit_status, word, " takes the name of a file");
+            (word[4] == 'c' ? options.record_file : options.replay_file) = value;
+            i++;
         } else if (word[0] == '-') {
             return refuse(exit_status, "unknown option ", word);
+        } else if (options.check && options.replay_file && !folder_given) {
+            // --check --replay FILE FOLDER: the folder after the file.
+            options.check_folder = word;
+            folder_given = true;
         } else {
             return refuse(exit_status, "unexpected argument ", word);
         }
     }
+    // A run holds its own start; a check neither records nor moves the player.
+    if (options.replay_file && (options.record_file || options.has_start))
+        return refuse(exit_status, "--replay plays the run as recorded, with its own start; ",
+                      "leave out --record and --start");
+    if (options.check && (options.record_file || options.has_start))
+        return refuse(exit_status, "--check takes no ", options.has_start ? "--start" : "--record");
     return options.check ? OptionsOutcome::check : OptionsOutcome::play;
 }

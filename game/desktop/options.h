@@ -2,11 +2,17 @@
 // the game starts, plays and looks as it always has.
 #pragma once
 
+#include <cstdint>
+
 struct GameOptions {
     int scale = 1;                     // window pixels per back-buffer pixel, 1 to 4
     int fps_cap = 0;                   // passes a second at most, 10 to 1000; 0 runs uncapped
     bool check = false;                // check the level and exit, with no window
     const char *check_folder = ".";    // the level folder --check reads
+    const char *record_file = nullptr; // --record: where the run is written
+    const char *replay_file = nullptr; // --replay: the run played back
+    bool has_start = false;            // --start X,Y: the first player starts there
+    int32_t start_x = 0, start_y = 0;
 };
 
 // What main does after reading the command line.

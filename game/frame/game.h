@@ -42,5 +42,8 @@ extern int64_t frame_start;             // counter at the start of a pass
 extern int64_t frame_end;               // counter after the pass presented
 extern int32_t camera_x;                // world position of the screen's top-left
 extern int32_t camera_y;
+// The key states that play reads (the player, R, P, Escape): the library's
+// key[], or in a recorded run the keys taken once for the pass.
+extern volatile char *held_keys;
 
 void fps_tick();

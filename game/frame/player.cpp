@@ -22,7 +22,7 @@ namespace {
 
 bool held(int32_t code)
 {
-    return key[code] != 0;
+    return held_keys[code] != 0;
 }
 
 // The player's responses to the collision rules, against every entity of

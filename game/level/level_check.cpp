@@ -69,6 +69,8 @@ static void find_header_lines(MapTokens &tokens, int &header, int &tileset_name)
     tokens.token = {};
 }
 
+void (*look_at_checked_level)(const Map &map, MapTokens &tokens) = nullptr;
+
 // The file is read once: what the checker says and the status it gives
 // come from the same bytes, even if map.txt changes meanwhile.
 int check_level(const char *folder)
@@ -90,9 +92,18 @@ int check_level(const char *folder)
     set_color_depth(check_colour_depth);
     show_message = print_message;
     Map map;
+    const char *start = tokens.next;
+    size_t tokens_at_start = tokens.tokens_left;
     load_read_map(map, tokens, error, level_file);
     if (tileset_line != 0)
         check_tileset(map, tileset_line);
+    if (look_at_checked_level && !error) {
+        tokens.next = start;
+        tokens.line = 1;
+        tokens.tokens_left = tokens_at_start;
+        tokens.token = {};
+        look_at_checked_level(map, tokens);
+    }
     free_map(map);
     if (error) {
         fprintf(stderr, "tarrow: cannot read %s in %s: %s\n", level_file, folder,

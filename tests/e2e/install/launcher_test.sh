@@ -125,6 +125,7 @@ root   | tarrow --fullscreen $WORK/read-only | 2 | err   | tarrow: unknown optio
 root   | plotwright --check $WORK/read-only | 2 | err   | plotwright: unknown option --check
 root   | tarrow --check $WORK/read-only | 0 | out       |
 root   | tarrow --scale 2 --fps 60 $WORK/read-only | 1 | err | tarrow: cannot start Allegro
+root   | -C $WORK tarrow --check --replay run.txt $WORK/read-only | 2 | err | tarrow: cannot replay $WORK/run.txt: No such file or directory
 root   | plotwright --undo-memory 1 $WORK/writable-map | 1 | err | plotwright: cannot start the Allegro library
 root   | plotwright --undo-memory 0 $WORK/writable-map | 2 | err | plotwright: --undo-memory takes a whole number from 1 to 1024, not 0
 root   | plotwright a b                 | 2 | err       | plotwright: takes one level folder at most

@@ -33,7 +33,7 @@ for row in "${checks[@]}"; do
     mkdir "$level" && cd "$level"
     case $case in
         demo) cp "$SOURCE_DIR"/levels/demo/* . ;;
-        good) game_tileset; printf '%s\n' 001 tiles.bmp 1 1 0 0 1 0 0 32 32 0 0 0 0 0 0 0 0 > map.txt ;;
+        good) game_tileset; printf '%s\n' 001 tiles.bmp 1 0 0 0 1 0 0 32 32 0 0 0 0 0 0 0 0 > map.txt ;;
         no_map) ;;
         no_folder) cd "$WORK" && rmdir "$level" ;;
         missing_tileset | tileset_not_an_image) fault_file "$case" ;;
