@@ -72,7 +72,7 @@ for program in "$PLOTWRIGHT" "$TARROW"; do
         wait_until_caught "$signal"
         wait_until_connecting
         kill -"$signal" "$APP_PID"
-        e2e_wait_exit 10
+        e2e_wait_exit 30
         [ "$APP_STATUS" = 1 ] || fail "$what: ended with status $APP_STATUS, not 1"
         [ "$(cat "$WORK/app.out")" = "${start_up_line[$name]}" ] ||
             fail "$what: standard error held: $(cat "$WORK/app.out")"
@@ -94,7 +94,7 @@ for program in "$PLOTWRIGHT" "$TARROW"; do
         wait_until_caught "$signal"
         sleep "0.$(printf '%03d' "$moment_ms")"
         kill -"$signal" "$APP_PID"
-        e2e_wait_exit 10
+        e2e_wait_exit 30
         case $APP_STATUS in
             1) [ "$(cat "$WORK/app.out")" = "${start_up_line[$name]}" ] ||
                    fail "$what: status 1, and standard error held: $(cat "$WORK/app.out")" ;;

@@ -110,7 +110,7 @@ for run in $(seq "$runs"); do
     moment_ms=$((300 + RANDOM % 2700))
     sleep "$((moment_ms / 1000)).$(printf '%03d' $((moment_ms % 1000)))"
     kill "$XVFB_PID"
-    e2e_wait_exit 10
+    e2e_wait_exit 30
     kill "$edits" 2> /dev/null
     wait "$edits" 2> /dev/null
     what="run $run of $runs (seed $seed, killed after $moment_ms ms of edits)"

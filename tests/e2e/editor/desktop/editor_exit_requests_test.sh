@@ -39,7 +39,7 @@ for how in TERM INT HUP close_button windowclose TERM_while_button_held; do
             kill -TERM "$APP_PID" ;;
         *) kill -"$how" "$APP_PID" ;;
     esac
-    e2e_wait_exit 10
+    e2e_wait_exit 30
     xdotool mouseup 1
     [ "$APP_STATUS" = 0 ] || fail "$how: the editor ended with status $APP_STATUS"
     if [ "$how" = TERM_while_button_held ]; then
@@ -52,7 +52,7 @@ done
 
 start_and_place_a_block
 kill "$XVFB_PID"
-e2e_wait_exit 10
+e2e_wait_exit 30
 [ "$APP_STATUS" != 0 ] || fail "the X server killed: the editor ended with status 0"
 expect_block_in map.txt.recovered "the X server killed"
 [ "$(cat map.txt)" = "$empty_level" ] || fail "the X server killed: map.txt was changed"

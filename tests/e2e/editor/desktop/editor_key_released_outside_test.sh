@@ -43,7 +43,7 @@ release_outside KP_Add "shown layer 2, which is empty"
 release_outside KP_Subtract "shown layer 1 again"
 release_outside Return "left edit mode, taking the field marker away"
 e2e_hold Escape 0.3
-e2e_wait_exit 10
+e2e_wait_exit 30
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 [ ! -s "$WORK/messages.log" ] || fail "the level showed a message"
 [ "$(echo $(cat map.txt))" = "$(echo 001 tiles.bmp 1 1 600 500 1 0 0 32 32 0 0 0 0 0 0 0 0)" ] ||

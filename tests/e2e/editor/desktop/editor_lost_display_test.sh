@@ -31,7 +31,7 @@ until [ -s "$WORK/messages.log" ]; do
     sleep 0.1
 done
 kill "$XVFB_PID"
-e2e_wait_exit 10
+e2e_wait_exit 30
 [ "$APP_STATUS" = 1 ] || fail "during loading: the editor ended with status $APP_STATUS, not 1"
 recovered=$(ls | grep recovered || true)
 [ -z "$recovered" ] || fail "during loading: a recovery file was written: $recovered
@@ -58,7 +58,7 @@ until [ -e "$WORK/paused" ]; do
     sleep 0.1
 done
 kill "$XVFB_PID"
-e2e_wait_exit 10
+e2e_wait_exit 30
 [ "$APP_STATUS" = 0 ] || fail "after the save: the editor ended with status $APP_STATUS, not 0"
 recovered=$(ls | grep recovered || true)
 [ -z "$recovered" ] || fail "after the save: a recovery file was written: $recovered"

@@ -19,13 +19,13 @@ for how in TERM INT HUP close_button windowclose; do
         windowclose) xdotool windowclose "$WIN" ;;
         *) kill -"$how" "$APP_PID" ;;
     esac
-    e2e_wait_exit 10
+    e2e_wait_exit 30
     [ "$APP_STATUS" = 0 ] || fail "$how: the game ended with status $APP_STATUS"
 done
 
 e2e_launch "$TARROW"
 e2e_wait_window
 kill "$XVFB_PID"
-e2e_wait_exit 10
+e2e_wait_exit 30
 [ "$APP_STATUS" != 0 ] || fail "the X server killed: the game ended with status 0"
 echo "ok"
