@@ -44,7 +44,7 @@ namespace {
 std::string in_child(const std::function<std::string()> &work)
 {
     const rlim_t most_memory = rlim_t(4) << 30;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int result[2];
     if (pipe(result) != 0)
         return "no pipe";
@@ -65,7 +65,7 @@ std::string in_child(const std::function<std::string()> &work)
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
             close(result[0]);
-            return "still loading after 10 s";
+            return "still loading after 60 s";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -84,11 +84,25 @@ session() {
     done
     LOADED=0
     if [ -n "$WIN" ]; then
-        # The button and Escape are held long enough for a frame of an editor
-        # starved by a busy machine to see them, Escape until the editor ends.
-        sleep 0.3
+        # The click waits for the level on screen (the editor's own title),
+        # and when the title had no unsaved mark yet, for the mark the click
+        # brings: a starved editor may not have seen a click made earlier.
+        # Escape is held until the editor ends.
+        local title=""
+        while [[ $title != Plotwright* ]] && kill -0 "$APP_PID" 2> /dev/null; do
+            [ $SECONDS -lt $end ] || fail "call $1 with $2: no level on screen within ${E2E_DEADLINE}s"
+            title=$(xdotool getwindowname "$WIN" 2> /dev/null)
+            sleep 0.1
+        done
         e2e_move 400 300
         xdotool mousedown 1; sleep 0.5; xdotool mouseup 1
+        if [[ $title != *' *' ]]; then
+            end=$((SECONDS + E2E_DEADLINE))
+            while [[ $(xdotool getwindowname "$WIN" 2> /dev/null) != *' *' ]] &&
+                    kill -0 "$APP_PID" 2> /dev/null && [ $SECONDS -lt $end ]; do
+                sleep 0.1
+            done
+        fi
         LOADED=$(wc -l < "$WORK/calls.log")
         xdotool keydown Escape
     fi
