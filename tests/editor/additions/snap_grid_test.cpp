@@ -71,9 +71,11 @@ TEST_F(SnapGridTest, GAndHWorkInNavigationModeOnly)
     EXPECT_FALSE(snap_grid_on);
     EXPECT_EQ(snap_grid_step, 32);
     edit_mode = 0;
-    key[KEY_G] = key[KEY_H] = 1;
+    key[KEY_G] = 1;
     snap_grid_keys();
     EXPECT_TRUE(snap_grid_on);
+    key[KEY_H] = 1;
+    snap_grid_keys();
     EXPECT_EQ(snap_grid_step, 64);
 }
 

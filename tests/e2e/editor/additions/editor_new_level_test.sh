@@ -64,7 +64,7 @@ open_new_level() {
     [ "$APP_STATUS" = 0 ] || fail "the editor of $folder ended with status $APP_STATUS"
     [ "$(echo $(cat "$WORK/$folder/map.txt"))" = "001 $name 1 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0" ] ||
         fail "$folder/map.txt after a block: $(cat "$WORK/$folder/map.txt")"
-    [ "$(ls "$WORK/$folder" | tr '\n' ' ')" = "$name map.txt " ] ||
+    [ "$(ls "$WORK/$folder")" = "$(printf '%s\n' "$name" map.txt | sort)" ] ||
         fail "$folder holds $(ls "$WORK/$folder")"
 }
 
