@@ -6,7 +6,8 @@
 # other. Otherwise it makes the folder with a copy of the picture and an
 # empty level naming it, and opens that level, which then saves as any
 # other: started directly, with the picture already in the folder, through
-# ./run edit, and through the installed launcher, each with relative names.
+# ./run edit, and through the installed launcher with relative names; those
+# two take no level folder beside --new.
 source "$E2E_LIB"
 e2e_setup
 
@@ -82,4 +83,14 @@ open_new_level by-run "$SOURCE_DIR/run" edit --new "$WORK/by-run" \
 cmake --install "$BUILD_DIR" --prefix "$WORK/prefix" > "$WORK/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$WORK/install.log")"
 open_new_level by-launcher "$WORK/prefix/games/plotwright" --new by-launcher --tileset pics/tiles.bmp
+
+# Neither takes a level folder beside --new.
+for starter in "$WORK/prefix/games/plotwright" "$SOURCE_DIR/run edit"; do
+    status=0
+    err=$(env -u DISPLAY $starter --new beside --tileset "$WORK/pics/tiles.bmp" has-level 2>&1 > /dev/null) ||
+        status=$?
+    [ "$status" = 2 ] && [[ $err == *"--new makes its own level folder"* ]] ||
+        fail "$starter with --new and a level folder: status $status, \"$err\""
+    [ ! -e beside ] && [ ! -e "$SOURCE_DIR/beside" ] || fail "$starter made the folder beside"
+done
 echo "ok"
