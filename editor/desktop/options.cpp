@@ -69,12 +69,16 @@ int read_editor_options(int argc, char **argv, EditorOptions &options)
                 return refuse("--undo-memory takes a whole number from 1 to 1024, not ",
                               value ? value : "nothing");
             i++;
-        } else if (strcmp(word, "--new") == 0 || strcmp(word, "--tileset") == 0) {
+        } else if (strcmp(word, "--new") == 0) {
             if (!value || !*value)
-                return refuse(word[2] == 'n' ? "--new takes the folder to make, not "
-                                             : "--tileset takes a picture, not ",
+                return refuse("--new takes the folder to make, not ",
                               value ? "an empty word" : "nothing");
-            (word[2] == 'n' ? options.new_folder : options.new_tileset) = value;
+            options.new_folder = value;
+            i++;
+        } else if (strcmp(word, "--tileset") == 0) {
+            if (!value || !*value)
+                return refuse("--tileset takes a picture, not ", value ? "an empty word" : "nothing");
+            options.new_tileset = value;
             i++;
         } else if (word[0] == '-') {
             return refuse("unknown option ", word);
