@@ -11,13 +11,14 @@
 #include "additions/change_history.h"
 #include "additions/key_help.h"
 #include "additions/other_layers_view.h"
+#include "additions/quit_without_saving.h"
 #include "frame/editor.h"
 #include "level/map.h"
 #include "level/rescue_copy.h"
 
 // Actions asked for by presses, in the order of the presses: the input
 // thread alone writes them, the frame step alone reads them.
-enum class Action : char { save, undo, redo };
+enum class Action : char { save, undo, redo, quit };
 const unsigned action_capacity = 64;
 static Action actions[action_capacity];
 static std::atomic<unsigned> actions_written{0};
@@ -58,6 +59,9 @@ static bool ask_for_ctrl_combination(int scancode)
     case KEY_Y:
         ask(Action::redo);
         return true;
+    case KEY_Q:
+        ask(Action::quit);
+        return true;
     default:
         return false;
     }
@@ -66,7 +70,8 @@ static bool ask_for_ctrl_combination(int scancode)
 // The letters that mean something only in navigation mode.
 static bool navigation_letter(int scancode)
 {
-    return edit_mode == 0 && !ctrl_held() && (scancode == KEY_L || scancode == KEY_T);
+    return edit_mode == 0 && !ctrl_held() && (scancode == KEY_L || scancode == KEY_T ||
+                                                  scancode == KEY_G || scancode == KEY_H);
 }
 
 // Runs on the library's input thread for each press about to be buffered;
@@ -119,6 +124,9 @@ void designer_keys(const char *level_file)
         case Action::redo:
             if (redo_change())
                 fill_entry_from_field();
+            break;
+        case Action::quit:
+            ask_to_quit_without_saving(level_unsaved());
             break;
         }
         actions_read.store(++read, std::memory_order_release);

@@ -4,10 +4,12 @@
 //   Ctrl+S                save without leaving
 //   Ctrl+Z                undo the last change
 //   Ctrl+Y, Ctrl+Shift+Z  redo it
+//   Ctrl+Q                quit without saving (quit_without_saving.h)
 //   Page Down, Page Up    next, previous layer, as keypad plus and minus
 //   F1                    the list of keys, or not
 //   L (navigation mode)   the other layers dimmed under the active one, or not
 //   T (navigation mode)   the tile picker (tile_picker.h), which has its own step
+//   G, H (navigation mode) the snapping grid (snap_grid.h), which has its own step
 #pragma once
 
 // Keeps the keys above out of the key buffer that field entry reads, so

@@ -21,6 +21,11 @@ extern int32_t entry_cursor; // position 0..7 the next digit overwrites
 // (the undo history copies the layer here).
 extern void (*before_level_change)();
 
+// Where a new block's top-left goes on one axis, from the pointer's world
+// position there. The position itself unless start-up hands it an addition
+// that moves it (the snapping grid).
+extern int32_t (*placement_position)(int32_t world);
+
 // The frame steps, in the order the frame loop runs them.
 void select_hovered_tile();
 void handle_mouse_buttons();

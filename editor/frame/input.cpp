@@ -82,8 +82,8 @@ static void left_button_action()
     if (hit >= 0) {
         layer.tiles[hit].type++;
     } else {
-        int32_t world_x = pointer_x() + scroll_x;
-        int32_t world_y = pointer_y() + scroll_y;
+        int32_t world_x = placement_position(pointer_x() + scroll_x);
+        int32_t world_y = placement_position(pointer_y() + scroll_y);
         selected_tile = layer.tile_count;
         add(layer, new_block(world_x, world_y));
         fit_selection_to_layer();
