@@ -14,6 +14,9 @@
 
 #include <cstdio>
 
+#include "additions/building/building_keys.h"
+#include "additions/building/middle_button.h"
+#include "additions/building/selection_outline.h"
 #include "additions/change_history.h"
 #include "additions/designer_keys.h"
 #include "additions/game_tileset_name.h"
@@ -123,11 +126,14 @@ int main(int argc, char *argv[])
             enter_field();
         designer_keys(level_file);
         toggle_tile_picker();
+        building_keys();
+        middle_button_step();
         draw_other_layers();
         if (key[KEY_C] && origin_over_other_layers)
             draw_origin_overlay();
         keep_rescue_copy_current();
         draw_tiles();
+        draw_selection(buffer);
         draw_text();
         draw_key_help();
         present_frame();

@@ -8,6 +8,10 @@
 //   F1                    the list of keys, or not
 //   L (navigation mode)   the other layers dimmed under the active one, or not
 //   T (navigation mode)   the tile picker (tile_picker.h), which has its own step
+//
+// Delete, and W, A, S and D in navigation mode, are building's keys
+// (building/building_keys.h): they have their own step, and are kept out of
+// field entry here with the rest.
 #pragma once
 
 // Keeps the keys above out of the key buffer that field entry reads, so
