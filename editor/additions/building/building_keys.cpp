@@ -6,6 +6,7 @@
 #include "additions/building/selection.h"
 #include "additions/change_history.h"
 #include "frame/editor.h"
+#include "level/rescue_copy.h"
 
 const int64_t nudge_pixels = 1;
 
@@ -48,12 +49,20 @@ static Nudge nudges[] = {
     {KEY_D, nudge_pixels, 0, false},
 };
 
+// The change is in the rescue copy before the frame waits for the key, as
+// a click's is before the wait for its button.
+static void wait_after_change(int key_code)
+{
+    keep_rescue_copy_current();
+    wait_key_release(key_code);
+}
+
 void building_keys()
 {
     keep_selection_valid();
     if (key[KEY_DEL]) {
         delete_targets();
-        wait_key_release(KEY_DEL);
+        wait_after_change(KEY_DEL);
     }
     for (Nudge &nudge : nudges) {
         bool ctrl = key_shifts & KB_CTRL_FLAG;
@@ -63,7 +72,7 @@ void building_keys()
             nudge.held_with_ctrl = true;
         else if (edit_mode == 0 && !nudge.held_with_ctrl) {
             nudge_targets(nudge.dx, nudge.dy);
-            wait_key_release(nudge.key_code);
+            wait_after_change(nudge.key_code);
         }
     }
 }

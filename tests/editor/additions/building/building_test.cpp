@@ -251,3 +251,54 @@ TEST_F(BuildingTest, UndoToAnotherLayerClearsTheSelection)
     frame(300, 120, 0);
     EXPECT_TRUE(selection.empty());
 }
+
+TEST_F(BuildingTest, DeleteRemovesTheSelectionInOneUndoStep)
+{
+    for (int i = 0; i < 4; i++)
+        put_tile(0, 100 * i, 100);
+    frame(120, 90, middle, true);
+    frame(250, 120, middle, true);
+    frame(250, 120, 0);
+    ASSERT_EQ(selection, (std::vector<int32_t>{1, 2}));
+    key[KEY_DEL] = 1;
+    frame(600, 500, 0);
+    EXPECT_EQ(wait_turns, 1) << "Delete acts once per press";
+    const Layer &layer = level.layers[0];
+    ASSERT_EQ(layer.tile_count, 2);
+    EXPECT_EQ(layer.tiles[1].x, 300);
+    EXPECT_TRUE(selection.empty());
+    EXPECT_EQ(undo_steps(), 1u);
+    undo_change();
+    EXPECT_EQ(level.layers[0].tile_count, 4);
+}
+
+TEST_F(BuildingTest, LettersNudgeOnlyInNavigationModeAndNotWithCtrl)
+{
+    struct Case {
+        int key_code;
+        int32_t edit_mode;
+        bool ctrl;
+        int32_t dx, dy;
+    };
+    const Case cases[] = {
+        {KEY_W, 0, false, 0, -1}, {KEY_A, 0, false, -1, 0}, {KEY_S, 0, false, 0, 1},
+        {KEY_D, 0, false, 1, 0},  {KEY_W, 1, false, 0, 0},  {KEY_D, 6, false, 0, 0},
+        {KEY_S, 0, true, 0, 0},
+    };
+    put_tile(0, 100, 100);
+    for (const Case &c : cases) {
+        level.layers[0].tiles[0].x = 100;
+        level.layers[0].tiles[0].y = 100;
+        edit_mode = c.edit_mode;
+        key[c.key_code] = 1;
+        key_shifts = c.ctrl ? KB_CTRL_FLAG : 0;
+        building_keys();
+        // Ctrl let go before the letter: still no nudge.
+        key_shifts = 0;
+        building_keys();
+        key[c.key_code] = 0;
+        building_keys();
+        EXPECT_EQ(level.layers[0].tiles[0].x, 100 + c.dx) << "key " << c.key_code;
+        EXPECT_EQ(level.layers[0].tiles[0].y, 100 + c.dy) << "key " << c.key_code;
+    }
+}
