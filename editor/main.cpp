@@ -15,6 +15,9 @@
 
 #include <cstdio>
 
+#include "additions/building/building_keys.h"
+#include "additions/building/middle_button.h"
+#include "additions/building/selection_outline.h"
 #include "additions/change_history.h"
 #include "additions/designer_keys.h"
 #include "additions/game_tileset_name.h"
@@ -134,12 +137,15 @@ int main(int argc, char *argv[])
         designer_keys(level_file);
         snap_grid_keys();
         toggle_tile_picker();
+        building_keys();
+        middle_button_step();
         draw_other_layers();
         draw_snap_grid();
         if (key[KEY_C] && origin_over_other_layers)
             draw_origin_overlay();
         keep_rescue_copy_current();
         draw_tiles();
+        draw_selection(buffer);
         draw_text();
         draw_key_help();
         present_frame();

@@ -67,11 +67,23 @@ static bool ask_for_ctrl_combination(int scancode)
     }
 }
 
-// The letters that mean something only in navigation mode.
+// The letters that mean something only in navigation mode (W, A, S and D
+// nudge tiles, additions/building/building_keys.h).
 static bool navigation_letter(int scancode)
 {
-    return edit_mode == 0 && !ctrl_held() && (scancode == KEY_L || scancode == KEY_T ||
-                                                  scancode == KEY_G || scancode == KEY_H);
+    switch (scancode) {
+    case KEY_L:
+    case KEY_T:
+    case KEY_G:
+    case KEY_H:
+    case KEY_W:
+    case KEY_A:
+    case KEY_S:
+    case KEY_D:
+        return edit_mode == 0 && !ctrl_held();
+    default:
+        return false;
+    }
 }
 
 // Runs on the library's input thread for each press about to be buffered;
@@ -79,7 +91,7 @@ static bool navigation_letter(int scancode)
 static int take_designer_keys(int character, int *scancode)
 {
     bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
-                        *scancode == KEY_PGUP || *scancode == KEY_F1 ||
+                        *scancode == KEY_PGUP || *scancode == KEY_F1 || *scancode == KEY_DEL ||
                         navigation_letter(*scancode);
     if (!designer_key)
         return character;

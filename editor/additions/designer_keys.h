@@ -10,6 +10,10 @@
 //   L (navigation mode)   the other layers dimmed under the active one, or not
 //   T (navigation mode)   the tile picker (tile_picker.h), which has its own step
 //   G, H (navigation mode) the snapping grid (snap_grid.h), which has its own step
+//
+// Delete, and W, A, S and D in navigation mode, are building's keys
+// (building/building_keys.h): they have their own step, and are kept out of
+// field entry here with the rest.
 #pragma once
 
 // Keeps the keys above out of the key buffer that field entry reads, so

@@ -47,6 +47,10 @@ void present_frame();
 void draw_tile(const Tile &tile, BITMAP *dest, BITMAP *tileset, int32_t scroll_x,
                int32_t scroll_y, int32_t frame);
 
+// Index of the highest tile of the layer under the pointer, or -1: the tile
+// the buttons act on.
+int32_t topmost_under_pointer(const Layer &layer);
+
 // Brings selected_tile back into the active layer and active_frame below the
 // selected tile's frame count, after a step that may have broken either.
 void fit_selection_to_layer();

@@ -38,8 +38,7 @@ static bool left_ctrl_held()
     return key[KEY_LCONTROL] && !key[KEY_RCONTROL];
 }
 
-// Index of the highest tile under the pointer, or -1.
-static int32_t topmost_under_pointer(const Layer &layer)
+int32_t topmost_under_pointer(const Layer &layer)
 {
     for (int32_t i = layer.tile_count - 1; i >= 0; i--)
         if (under_pointer(layer.tiles[i]))
