@@ -19,6 +19,8 @@
 #include "additions/game_tileset_name.h"
 #include "additions/key_help.h"
 #include "additions/other_layers_view.h"
+#include "additions/playtest/play_test.h"
+#include "additions/playtest/run_path.h"
 #include "additions/tile_picker.h"
 #include "additions/window_title.h"
 #include "desktop/desktop.h"
@@ -122,12 +124,15 @@ int main(int argc, char *argv[])
         if (edit_mode != 0)
             enter_field();
         designer_keys(level_file);
+        play_test_keys(level_file);
+        toggle_run_path();
         toggle_tile_picker();
         draw_other_layers();
         if (key[KEY_C] && origin_over_other_layers)
             draw_origin_overlay();
         keep_rescue_copy_current();
         draw_tiles();
+        draw_run_path(buffer);
         draw_text();
         draw_key_help();
         present_frame();
