@@ -2,7 +2,8 @@
 # real Tarrow beside it; Escape in the game brings the editor back as it
 # was: the same window title, edits go on, Escape saves and ends it. The run
 # is recorded in the cache folder (never the level folder) and its path
-# drawn over the player's layer, its start a green square; F7 hides it. F6
+# drawn over the player's layer alone, its start a green square; F7 hides
+# it. F6
 # starts the player at the pointer. Escape held in the game does not end the
 # editor when the game's window closes. A request to end the editor during play
 # ends the game and then the editor, which saves. A save that did not reach
@@ -73,6 +74,19 @@ leave_game_and_expect_start() {
     done
 }
 
+# Waits until the run's start is drawn (shown) or not (hidden).
+wait_for_path() {
+    local end=$((SECONDS + E2E_DEADLINE)) box
+    while :; do
+        e2e_shot "$WORK/shot.png"
+        box=$(e2e_colour_box "$WORK/shot.png" "$green")
+        [ "$1" = shown ] && [ -n "$box" ] && return 0
+        [ "$1" = hidden ] && [ -z "$box" ] && return 0
+        [ $SECONDS -lt $end ] || fail "the path is not $1"
+        sleep 0.2
+    done
+}
+
 # Play from the editor: F5 saves an unsaved block first.
 write_level
 e2e_launch "$PLOTWRIGHT"
@@ -94,13 +108,14 @@ ls -A "$WORK/level" | sort | tr '\n' ' ' | grep -qx "map.txt tileset.bmp " ||
 
 # F7 hides the path and shows it again.
 tap F7
-until e2e_shot "$WORK/shot.png" && [ -z "$(e2e_colour_box "$WORK/shot.png" "$green")" ]; do
-    sleep 0.2
-done
+wait_for_path hidden
 tap F7
-until e2e_shot "$WORK/shot.png" && [ -n "$(e2e_colour_box "$WORK/shot.png" "$green")" ]; do
-    sleep 0.2
-done
+wait_for_path shown
+# The path is drawn on the player's layer alone.
+tap Next
+wait_for_path hidden
+tap Prior
+wait_for_path shown
 
 # Play from here: F6 starts the player at the pointer.
 e2e_move 400 250
