@@ -68,12 +68,15 @@ int run_and_wait(const std::string &program, const std::vector<std::string> &arg
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         execv(argv[0], argv.data());
-        _exit(127);
+        static const char said[] = "plotwright: Tarrow could not be started\n";
+        ssize_t written = write(STDERR_FILENO, said, sizeof said - 1);
+        (void)written;  // the editor goes on either way
+        _exit(not_started);
     }
     if (nowhere >= 0)
         close(nowhere);
     if (child < 0)
-        return -1;
+        return not_started;
     bool passed_on = false;
     int status = 0;
     for (;;) {
@@ -81,14 +84,14 @@ int run_and_wait(const std::string &program, const std::vector<std::string> &arg
         if (ended == child)
             break;
         if (ended < 0 && errno != EINTR)
-            return -1;
+            return not_started;
         if (exit_requested() && !passed_on) {
             kill(child, SIGTERM);
             passed_on = true;
         }
         rest(wait_turn_ms);
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string editor_cache_folder()

@@ -12,8 +12,9 @@ std::string tarrow_beside_editor(std::string &looked);
 
 // Runs program with arguments (no shell) and waits for it to end. A request
 // to end the editor meanwhile is passed on to it as SIGTERM. quiet sends its
-// standard output nowhere. Returns its exit status, or -1 when it could not
-// be run or did not end by itself.
+// standard output nowhere. Returns its exit status, 128 and the signal's
+// number when a signal ended it, or not_started.
+const int not_started = 127;  // as a shell says of a program it could not run
 int run_and_wait(const std::string &program, const std::vector<std::string> &arguments,
                  bool quiet);
 

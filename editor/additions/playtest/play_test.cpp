@@ -9,7 +9,7 @@
 #include "additions/playtest/play_test.h"
 
 #include <allegro.h>
-#include <X11/Xlib.h>
+#include <xalleg.h>
 #include <unistd.h>
 
 #include <string>
@@ -37,9 +37,12 @@ static bool any_key_down(Display *display)
     return false;
 }
 
+// Puts the editor's window back on top, then forgets the keys (see above).
 static void forget_keys()
 {
     if (Display *display = XOpenDisplay(nullptr)) {
+        XRaiseWindow(display, _xwin.wm_window ? _xwin.wm_window : _xwin.window);
+        XFlush(display);
         while (any_key_down(display) && !exit_requested())
             rest(keyboard_turn_ms);
         XCloseDisplay(display);
@@ -75,7 +78,8 @@ static void play_test(const char *level_file, bool from_pointer)
         arguments.push_back("--record");
         arguments.push_back(run_file);
     }
-    run_and_wait(tarrow, arguments, false);
+    if (run_and_wait(tarrow, arguments, false) == not_started)
+        show_message(("Tarrow could not be started from " + tarrow).c_str());
     forget_keys();
     if (!run_file.empty()) {
         trace_run_path(tarrow, run_file);

@@ -17,7 +17,7 @@ struct PathPoint {
     float x, y;
 };
 
-const size_t most_points = 4000000;  // a run of over half a day at 100 passes a second
+const size_t most_points = 4000000;  // pixels apart, far beyond any run a designer plays
 
 static std::vector<PathPoint> path;
 static int32_t path_layer = -1;
@@ -38,9 +38,12 @@ static bool read_path(const std::string &path_file)
     FILE *file = fopen(path_file.c_str(), "r");
     if (!file)
         return false;
+    // A place on the pixel of the one before adds nothing to the drawing.
     PathPoint point;
     while (path.size() < most_points && fscanf(file, "%f %f", &point.x, &point.y) == 2)
-        path.push_back(point);
+        if (path.empty() || int(point.x) != int(path.back().x) ||
+            int(point.y) != int(path.back().y))
+            path.push_back(point);
     fclose(file);
     return !path.empty();
 }

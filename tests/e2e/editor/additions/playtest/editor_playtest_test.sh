@@ -8,7 +8,7 @@
 # editor when the game's window closes. A request to end the editor during play
 # ends the game and then the editor, which saves. A save that did not reach
 # map.txt plays nothing; an editor with no Tarrow beside it says where it
-# looked and runs none found elsewhere.
+# looked and runs none found elsewhere; one in its own folder is played.
 source "$E2E_LIB"
 e2e_setup
 export XDG_CACHE_HOME="$WORK/cache"
@@ -194,9 +194,16 @@ until [ "$(cat "$WORK/messages.log")" = "$expected" ]; do
     [ $SECONDS -lt $end ] || fail "no Tarrow: said \"$(cat "$WORK/messages.log")\", expected \"$expected\""
     sleep 0.1
 done
+# Tarrow installed in the same folder, as the package lays them out: played.
+cp "$TARROW" "$WORK/alone/tarrow"
+tap F5
+wait_for_game
+tap Escape
+wait_for_no_game
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "no Tarrow: the editor ended with status $APP_STATUS"
 [ ! -e "$WORK/fake_ran" ] || fail "a tarrow from the level folder or PATH was run"
+[ "$(cat "$WORK/messages.log")" = "$expected" ] || fail "more was said: $(cat "$WORK/messages.log")"
 rm -f "$WORK/level/tarrow"
 echo "ok"
