@@ -81,10 +81,11 @@ static void play_test(const char *level_file, bool from_pointer)
     if (run_and_wait(tarrow, arguments, false) == not_started)
         show_message(("Tarrow could not be started from " + tarrow).c_str());
     forget_keys();
-    if (!run_file.empty()) {
+    if (run_file.empty())
+        return;
+    if (!exit_requested())
         trace_run_path(tarrow, run_file);
-        unlink(run_file.c_str());
-    }
+    unlink(run_file.c_str());
 }
 
 void play_test_keys(const char *level_file)

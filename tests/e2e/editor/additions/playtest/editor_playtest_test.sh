@@ -153,6 +153,7 @@ kill -TERM "$APP_PID"
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "SIGTERM during play: the editor ended with status $APP_STATUS"
 wait_for_no_game
+[ -z "$(ls -A "$WORK/cache/plotwright")" ] || fail "SIGTERM during play left: $(ls -A "$WORK/cache/plotwright")"
 
 # A save that did not reach map.txt plays nothing: the editor goes on at once.
 write_level
