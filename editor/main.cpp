@@ -26,6 +26,8 @@
 #include "additions/other_layers_view.h"
 #include "additions/quit_without_saving.h"
 #include "additions/snap_grid.h"
+#include "additions/playtest/play_test.h"
+#include "additions/playtest/run_path.h"
 #include "additions/tile_picker.h"
 #include "additions/wheel_scroll.h"
 #include "additions/window_title.h"
@@ -136,6 +138,8 @@ int main(int argc, char *argv[])
             enter_field();
         designer_keys(level_file);
         snap_grid_keys();
+        play_test_keys(level_file);
+        toggle_run_path();
         toggle_tile_picker();
         building_keys();
         middle_button_step();
@@ -146,6 +150,7 @@ int main(int argc, char *argv[])
         keep_rescue_copy_current();
         draw_tiles();
         draw_selection(buffer);
+        draw_run_path(buffer);
         draw_text();
         draw_key_help();
         present_frame();

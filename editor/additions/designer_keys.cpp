@@ -92,6 +92,7 @@ static int take_designer_keys(int character, int *scancode)
 {
     bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
                         *scancode == KEY_PGUP || *scancode == KEY_F1 || *scancode == KEY_DEL ||
+                        (*scancode >= KEY_F5 && *scancode <= KEY_F7) ||
                         navigation_letter(*scancode);
     if (!designer_key)
         return character;
@@ -104,12 +105,13 @@ void keep_designer_keys_out_of_entry()
     keyboard_ucallback = take_designer_keys;
 }
 
-static void save_without_leaving(const char *level_file)
+bool save_without_leaving(const char *level_file)
 {
-    if (save_map(level, level_file)) {
-        mark_level_saved();
-        mark_rescue_copy_saved();
-    }
+    if (!save_map(level, level_file))
+        return false;
+    mark_level_saved();
+    mark_rescue_copy_saved();
+    return true;
 }
 
 // The same steps as the keypad's layer switch, selection reset and all.

@@ -14,6 +14,8 @@
 // Delete, and W, A, S and D in navigation mode, are building's keys
 // (building/building_keys.h): they have their own step, and are kept out of
 // field entry here with the rest.
+//   F5, F6, F7            play-testing (playtest/play_test.h, playtest/run_path.h),
+//                         which has its own steps
 #pragma once
 
 // Keeps the keys above out of the key buffer that field entry reads, so
@@ -22,3 +24,7 @@ void keep_designer_keys_out_of_entry();
 
 // The frame step for the keys above; saves to level_file.
 void designer_keys(const char *level_file);
+
+// Saves the level to level_file as Ctrl+S does; whether it reached the file
+// (when not, the save's message said where the level went).
+bool save_without_leaving(const char *level_file);

@@ -15,7 +15,8 @@ static void print_help()
 {
     fputs("Usage: plotwright [OPTION]...\n"
           "Edits the level in map.txt in the working folder; Escape saves it, Ctrl+S\n"
-          "saves it and goes on, F1 lists the keys.\n"
+          "saves it and goes on, F5 saves it and plays it in the tarrow installed\n"
+          "beside the editor (F6 from the pointer), F1 lists the keys.\n"
           "\n"
           "  --scale N        show the 800x600 picture N times as large (N from 1 to 4);\n"
           "                   on a smaller desktop the largest N that fits\n"
