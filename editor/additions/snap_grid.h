@@ -1,8 +1,10 @@
 // A grid to place tiles on. G (navigation mode) turns snapping on and off,
 // H (navigation mode) steps the grid through 8, 16, 32 and 64 pixels. While
 // snapping is on, the grid is drawn as faint lines behind the active
-// layer's tiles, and a new block goes with its top-left on the grid point
-// nearest the pointer. Off at start: then every position is the pointer's.
+// layer's tiles, and a new block, a stamp, a painted cell or a moved tile
+// goes with its top-left on the grid point nearest where it is aimed
+// (building/placement.h), and a nudge moves one grid step. Off at start:
+// then every position is the pointer's.
 #pragma once
 
 #include <cstdint>

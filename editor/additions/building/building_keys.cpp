@@ -5,10 +5,15 @@
 #include "additions/building/group_edits.h"
 #include "additions/building/selection.h"
 #include "additions/change_history.h"
+#include "additions/snap_grid.h"
 #include "frame/editor.h"
 #include "level/rescue_copy.h"
 
-const int64_t nudge_pixels = 1;
+// A nudge moves one pixel, or one grid step while snapping is on.
+static int64_t nudge_distance()
+{
+    return snap_grid_on ? snap_grid_step : 1;
+}
 
 static void delete_targets()
 {
@@ -43,10 +48,10 @@ struct Nudge {
 };
 
 static Nudge nudges[] = {
-    {KEY_W, 0, -nudge_pixels, false},
-    {KEY_A, -nudge_pixels, 0, false},
-    {KEY_S, 0, nudge_pixels, false},
-    {KEY_D, nudge_pixels, 0, false},
+    {KEY_W, 0, -1, false},
+    {KEY_A, -1, 0, false},
+    {KEY_S, 0, 1, false},
+    {KEY_D, 1, 0, false},
 };
 
 // The change is in the rescue copy before the frame waits for the key, as
@@ -71,7 +76,7 @@ void building_keys()
         else if (ctrl)
             nudge.held_with_ctrl = true;
         else if (edit_mode == 0 && !nudge.held_with_ctrl) {
-            nudge_targets(nudge.dx, nudge.dy);
+            nudge_targets(nudge.dx * nudge_distance(), nudge.dy * nudge_distance());
             wait_after_change(nudge.key_code);
         }
     }
