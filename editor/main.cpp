@@ -2,6 +2,7 @@
 //
 // Escape counts only at the loop test, before the first frame and after each
 // one; the close button and SIGTERM, SIGINT and SIGHUP count there as Escape.
+// Ctrl+Q ends the loop too, without saving anything (quit_without_saving.h).
 // The level is saved when the loop ends, changed or not, and then released,
 // so that a leak checker sees no frame array left. The exit status is 1 when
 // the level did not reach the level file (the message said where it went),
@@ -14,12 +15,21 @@
 
 #include <cstdio>
 
+#include "additions/building/building_keys.h"
+#include "additions/building/middle_button.h"
+#include "additions/building/selection_outline.h"
 #include "additions/change_history.h"
 #include "additions/designer_keys.h"
 #include "additions/game_tileset_name.h"
 #include "additions/key_help.h"
+#include "additions/new_level.h"
 #include "additions/other_layers_view.h"
+#include "additions/quit_without_saving.h"
+#include "additions/snap_grid.h"
+#include "additions/playtest/play_test.h"
+#include "additions/playtest/run_path.h"
 #include "additions/tile_picker.h"
+#include "additions/wheel_scroll.h"
 #include "additions/window_title.h"
 #include "desktop/desktop.h"
 #include "desktop/options.h"
@@ -88,10 +98,13 @@ int main(int argc, char *argv[])
     int status = read_editor_options(argc, argv, options);
     if (status >= 0)
         return status;
+    if (!options.new_folder.empty() && !make_new_level(options.new_folder, options.new_tileset))
+        return 1;
     history_byte_limit = size_t(options.undo_memory) << 20;
     before_level_change = record_change;
     release_memory_for_level = release_memory_beside_level;
     level_differs_from_file = level_unsaved;
+    placement_position = snap_to_grid;
     if (!start_up(options.scale))
         return 1;
     if (load_map(level, level_file))
@@ -100,11 +113,12 @@ int main(int argc, char *argv[])
     warn_of_tileset_name_for_game(level);
     show_mouse(screen);
 
-    while (!key[KEY_ESC] && !exit_requested()) {
+    while (!key[KEY_ESC] && !exit_requested() && !quitting_without_saving()) {
         release_keys_if_keyboard_lost();
         if (tile_picker_open) {
             tile_picker_frame(level_file);
             keep_rescue_copy_current();
+            forget_wheel_turns();
             continue;
         }
         select_hovered_tile();
@@ -117,23 +131,40 @@ int main(int argc, char *argv[])
             draw_origin_overlay();
         if (edit_mode == 0)
             scroll_view();
+        scroll_with_wheel();
         switch_layers();
         toggle_edit_mode();
         if (edit_mode != 0)
             enter_field();
         designer_keys(level_file);
+        snap_grid_keys();
+        play_test_keys(level_file);
+        toggle_run_path();
         toggle_tile_picker();
+        building_keys();
+        middle_button_step();
         draw_other_layers();
+        draw_snap_grid();
         if (key[KEY_C] && origin_over_other_layers)
             draw_origin_overlay();
         keep_rescue_copy_current();
         draw_tiles();
+        draw_selection(buffer);
+        draw_run_path(buffer);
         draw_text();
         draw_key_help();
         present_frame();
         show_window_title();
     }
 
+    if (quitting_without_saving()) {
+        // The user threw the changes away: a display lost on the way out
+        // has nothing to rescue either.
+        mark_rescue_copy_saved();
+        free_map(level);
+        clear_history();
+        return 0;
+    }
     bool saved = save_map(level, level_file);
     if (saved)
         mark_rescue_copy_saved();

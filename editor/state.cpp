@@ -15,3 +15,9 @@ uint32_t level_changes = 0;
 
 static void nothing_to_do() {}
 void (*before_level_change)() = nothing_to_do;
+
+static int32_t as_pointed(int32_t world)
+{
+    return world;
+}
+int32_t (*placement_position)(int32_t world) = as_pointed;

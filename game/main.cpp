@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     if (outcome == OptionsOutcome::exit)
         return status;
     if (outcome == OptionsOutcome::check && options.replay_file)
-        return check_replay(options.replay_file, options.check_folder);
+        return check_replay(options.replay_file, options.check_folder, options.path_file);
     if (outcome == OptionsOutcome::check) {
         look_at_checked_level = warn_about_level;
         return status_with_warnings(check_level(options.check_folder));

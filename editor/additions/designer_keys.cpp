@@ -11,13 +11,14 @@
 #include "additions/change_history.h"
 #include "additions/key_help.h"
 #include "additions/other_layers_view.h"
+#include "additions/quit_without_saving.h"
 #include "frame/editor.h"
 #include "level/map.h"
 #include "level/rescue_copy.h"
 
 // Actions asked for by presses, in the order of the presses: the input
 // thread alone writes them, the frame step alone reads them.
-enum class Action : char { save, undo, redo };
+enum class Action : char { save, undo, redo, quit };
 const unsigned action_capacity = 64;
 static Action actions[action_capacity];
 static std::atomic<unsigned> actions_written{0};
@@ -58,15 +59,31 @@ static bool ask_for_ctrl_combination(int scancode)
     case KEY_Y:
         ask(Action::redo);
         return true;
+    case KEY_Q:
+        ask(Action::quit);
+        return true;
     default:
         return false;
     }
 }
 
-// The letters that mean something only in navigation mode.
+// The letters that mean something only in navigation mode (W, A, S and D
+// nudge tiles, additions/building/building_keys.h).
 static bool navigation_letter(int scancode)
 {
-    return edit_mode == 0 && !ctrl_held() && (scancode == KEY_L || scancode == KEY_T);
+    switch (scancode) {
+    case KEY_L:
+    case KEY_T:
+    case KEY_G:
+    case KEY_H:
+    case KEY_W:
+    case KEY_A:
+    case KEY_S:
+    case KEY_D:
+        return edit_mode == 0 && !ctrl_held();
+    default:
+        return false;
+    }
 }
 
 // Runs on the library's input thread for each press about to be buffered;
@@ -74,7 +91,8 @@ static bool navigation_letter(int scancode)
 static int take_designer_keys(int character, int *scancode)
 {
     bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
-                        *scancode == KEY_PGUP || *scancode == KEY_F1 ||
+                        *scancode == KEY_PGUP || *scancode == KEY_F1 || *scancode == KEY_DEL ||
+                        (*scancode >= KEY_F5 && *scancode <= KEY_F7) ||
                         navigation_letter(*scancode);
     if (!designer_key)
         return character;
@@ -87,12 +105,13 @@ void keep_designer_keys_out_of_entry()
     keyboard_ucallback = take_designer_keys;
 }
 
-static void save_without_leaving(const char *level_file)
+bool save_without_leaving(const char *level_file)
 {
-    if (save_map(level, level_file)) {
-        mark_level_saved();
-        mark_rescue_copy_saved();
-    }
+    if (!save_map(level, level_file))
+        return false;
+    mark_level_saved();
+    mark_rescue_copy_saved();
+    return true;
 }
 
 // The same steps as the keypad's layer switch, selection reset and all.
@@ -119,6 +138,9 @@ void designer_keys(const char *level_file)
         case Action::redo:
             if (redo_change())
                 fill_entry_from_field();
+            break;
+        case Action::quit:
+            ask_to_quit_without_saving(level_unsaved());
             break;
         }
         actions_read.store(++read, std::memory_order_release);

@@ -10,6 +10,7 @@
 
 #include "additions/change_history.h"
 #include "additions/game_tileset_name.h"
+#include "additions/quit_without_saving.h"
 #include "frame/editor.h"
 #include "twin/utf8_window_title.h"
 
@@ -107,7 +108,7 @@ void show_window_title()
 {
     static const std::string folder = folder_name();
     static const std::string note = tileset_note();
-    std::string title = window_title(folder, level_unsaved(), note);
+    std::string title = window_title(folder, level_unsaved(), note + discard_warning());
     if (title == shown_title)
         return;
     set_utf8_window_title(title.c_str());

@@ -15,7 +15,8 @@ static void print_help()
 {
     fputs("Usage: plotwright [OPTION]...\n"
           "Edits the level in map.txt in the working folder; Escape saves it, Ctrl+S\n"
-          "saves it and goes on, F1 lists the keys.\n"
+          "saves it and goes on, F5 saves it and plays it in the tarrow installed\n"
+          "beside the editor (F6 from the pointer), F1 lists the keys.\n"
           "\n"
           "  --scale N        show the 800x600 picture N times as large (N from 1 to 4);\n"
           "                   on a smaller desktop the largest N that fits\n"
@@ -23,6 +24,9 @@ static void print_help()
           "                   to 1024, 128 by default); the oldest changes go first, and\n"
           "                   a change to a layer whose copy alone takes more cannot be\n"
           "                   undone, nor can the changes before it\n"
+          "  --new FOLDER --tileset PICTURE\n"
+          "                   make FOLDER (not its parents) with a copy of PICTURE and\n"
+          "                   an empty level that names it, and edit that level\n"
           "  --help           show this help and exit\n"
           "  --version        show the version and exit\n",
           stdout);
@@ -66,11 +70,26 @@ int read_editor_options(int argc, char **argv, EditorOptions &options)
                 return refuse("--undo-memory takes a whole number from 1 to 1024, not ",
                               value ? value : "nothing");
             i++;
+        } else if (strcmp(word, "--new") == 0) {
+            if (!value || !*value)
+                return refuse("--new takes the folder to make, not ",
+                              value ? "an empty word" : "nothing");
+            options.new_folder = value;
+            i++;
+        } else if (strcmp(word, "--tileset") == 0) {
+            if (!value || !*value)
+                return refuse("--tileset takes a picture, not ", value ? "an empty word" : "nothing");
+            options.new_tileset = value;
+            i++;
         } else if (word[0] == '-') {
             return refuse("unknown option ", word);
         } else {
             return refuse("unexpected argument ", word);
         }
     }
+    if (!options.new_folder.empty() && options.new_tileset.empty())
+        return refuse("--new needs --tileset PICTURE", "");
+    if (options.new_folder.empty() && !options.new_tileset.empty())
+        return refuse("--tileset goes with --new FOLDER", "");
     return start_editor;
 }

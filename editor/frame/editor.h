@@ -21,6 +21,11 @@ extern int32_t entry_cursor; // position 0..7 the next digit overwrites
 // (the undo history copies the layer here).
 extern void (*before_level_change)();
 
+// Where a new block's top-left goes on one axis, from the pointer's world
+// position there. The position itself unless start-up hands it an addition
+// that moves it (the snapping grid).
+extern int32_t (*placement_position)(int32_t world);
+
 // The frame steps, in the order the frame loop runs them.
 void select_hovered_tile();
 void handle_mouse_buttons();
@@ -41,6 +46,10 @@ void present_frame();
 // position minus the view; without a tileset it outlines the frame instead.
 void draw_tile(const Tile &tile, BITMAP *dest, BITMAP *tileset, int32_t scroll_x,
                int32_t scroll_y, int32_t frame);
+
+// Index of the highest tile of the layer under the pointer, or -1: the tile
+// the buttons act on.
+int32_t topmost_under_pointer(const Layer &layer);
 
 // Brings selected_tile back into the active layer and active_frame below the
 // selected tile's frame count, after a step that may have broken either.

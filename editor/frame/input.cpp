@@ -38,8 +38,7 @@ static bool left_ctrl_held()
     return key[KEY_LCONTROL] && !key[KEY_RCONTROL];
 }
 
-// Index of the highest tile under the pointer, or -1.
-static int32_t topmost_under_pointer(const Layer &layer)
+int32_t topmost_under_pointer(const Layer &layer)
 {
     for (int32_t i = layer.tile_count - 1; i >= 0; i--)
         if (under_pointer(layer.tiles[i]))
@@ -82,8 +81,8 @@ static void left_button_action()
     if (hit >= 0) {
         layer.tiles[hit].type++;
     } else {
-        int32_t world_x = pointer_x() + scroll_x;
-        int32_t world_y = pointer_y() + scroll_y;
+        int32_t world_x = placement_position(pointer_x() + scroll_x);
+        int32_t world_y = placement_position(pointer_y() + scroll_y);
         selected_tile = layer.tile_count;
         add(layer, new_block(world_x, world_y));
         fit_selection_to_layer();

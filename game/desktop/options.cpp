@@ -46,6 +46,9 @@ static void print_help()
           "                    and print where the player ended; exit 0 if everything\n"
           "                    ends where the recording did, 1 if not, 2 if the run\n"
           "                    or the level cannot be read\n"
+          "  --path FILE       with --check --replay: write into FILE the first\n"
+          "                    player's top-left, \"X Y\", at the start and after\n"
+          "                    each frame\n"
           "  --help            show this help and exit\n"
           "  --version         show the version and exit\n"
           "\n"
@@ -131,6 +134,11 @@ OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, in
                               value ? value : "nothing");
             options.has_start = true;
             i++;
+        } else if (strcmp(word, "--path") == 0) {
+            if (!value || !*value)
+                return refuse(exit_status, word, " takes the name of a file");
+            options.path_file = value;
+            i++;
         } else if (strcmp(word, "--record") == 0 || strcmp(word, "--replay") == 0) {
             if (!value || !*value)
                 return refuse(exit_status, word, " takes the name of a file");
@@ -152,5 +160,7 @@ OptionsOutcome read_game_options(int argc, char **argv, GameOptions &options, in
                       "leave out --record and --start");
     if (options.check && (options.record_file || options.has_start))
         return refuse(exit_status, "--check takes no ", options.has_start ? "--start" : "--record");
+    if (options.path_file && !(options.check && options.replay_file))
+        return refuse(exit_status, "--path goes only with --check --replay", "");
     return options.check ? OptionsOutcome::check : OptionsOutcome::play;
 }

@@ -11,6 +11,7 @@ struct GameOptions {
     const char *check_folder = ".";    // the level folder --check reads
     const char *record_file = nullptr; // --record: where the run is written
     const char *replay_file = nullptr; // --replay: the run played back
+    const char *path_file = nullptr;   // --path: where --check --replay writes the player's places
     bool has_start = false;            // --start X,Y: the first player starts there
     int32_t start_x = 0, start_y = 0;
 };

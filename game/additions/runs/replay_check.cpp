@@ -78,7 +78,19 @@ static int compare_ends(const Map &map, const std::vector<RunEnd> &ends)
     return differences == 0 ? replay_same : replay_differs;
 }
 
-int check_replay(const char *run_path, const char *folder)
+// Writes the first player's top-left as a line "X Y".
+static void write_player_place(FILE *path, const Map &map)
+{
+    for (const Layer &layer : map.layers)
+        for (int32_t i = 0; i < layer.entity_count; i++)
+            if (layer.entities[i].type == 0) {
+                const Entity &p = layer.entities[i];
+                fprintf(path, "%s %s\n", short_text(p.x).c_str(), short_text(p.y).c_str());
+                return;
+            }
+}
+
+int check_replay(const char *run_path, const char *folder, const char *path_file)
 {
     // The run's name is taken from where the command was given.
     char *run_file = realpath(run_path, nullptr);
@@ -88,6 +100,11 @@ int check_replay(const char *run_path, const char *folder)
     }
     std::string run_name = run_file;
     free(run_file);
+    FILE *path = nullptr;
+    if (path_file && !(path = fopen(path_file, "w"))) {
+        fprintf(stderr, "tarrow: cannot write the path to %s: %s\n", path_file, strerror(errno));
+        return replay_unreadable;
+    }
     if (chdir(folder) != 0) {
         fprintf(stderr, "tarrow: cannot enter the level folder %s: %s\n", folder, strerror(errno));
         return replay_unreadable;
@@ -125,13 +142,19 @@ int check_replay(const char *run_path, const char *folder)
     load_map(level, "map.txt");
     place_at_start(level, true);
     index_map(level);
+    if (path)
+        write_player_place(path, level);
 
     // The window's loop, less the clock, the frame rate and the screen.
     while (take_pass_keys() && !held_keys[KEY_ESC]) {
         handle_play_keys();
         play_or_hold(level, buffer, pass_step(0));
         clear_bitmap(buffer);
+        if (path)
+            write_player_place(path, level);
     }
+    if (path && fclose(path) != 0)
+        fprintf(stderr, "tarrow: the path could not be written to %s\n", path_file);
 
     say_player_end(level);
     int status = compare_ends(level, recorded_ends());

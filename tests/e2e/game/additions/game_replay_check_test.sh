@@ -80,6 +80,30 @@ grep -qxF "tarrow: the level has no player to start at 40,-20; it starts as usua
     fail "no player: not said: $err"
 grep -qxF "the level has no player" <<< "$out" || fail "no player: printed $out"
 
+# --path writes the first player's top-left at the start and after each
+# pass: one line more than the run has passes, the last where it ended.
+env -u DISPLAY timeout 60 "$TARROW" --check --path "$WORK/path.txt" \
+    --replay "$runs/run_and_jump.txt" "$demo" > "$WORK/out" 2>&1 || fail "--path: $(cat "$WORK/out")"
+[ "$(wc -l < "$WORK/path.txt")" = $(($(grep -c '^pass ' "$runs/run_and_jump.txt") + 1)) ] ||
+    fail "--path: $(wc -l < "$WORK/path.txt") lines for $(grep -c '^pass ' "$runs/run_and_jump.txt") passes"
+[ "the player ended at ($(tail -n1 "$WORK/path.txt" | sed 's/ /, /'))" = "$(head -n1 "$WORK/out")" ] ||
+    fail "--path: its last place $(tail -n1 "$WORK/path.txt") is not where $(head -n1 "$WORK/out")"
+grep -qxE -- '-?[0-9.e+-]+ -?[0-9.e+-]+' "$WORK/path.txt" && ! grep -qvxE -- '-?[0-9.e+-]+ -?[0-9.e+-]+' "$WORK/path.txt" ||
+    fail "--path: a line is not \"X Y\": $(grep -vxE -- '-?[0-9.e+-]+ -?[0-9.e+-]+' "$WORK/path.txt" | head -n1)"
+# A run of no passes: its start alone; a level with no player: nothing.
+env -u DISPLAY "$TARROW" --check --path "$WORK/path.txt" --replay "$WORK/start.txt" "$WORK/level" > /dev/null 2>&1
+[ "$(cat "$WORK/path.txt")" = "40 -20" ] || fail "--path of a run of no passes: $(cat "$WORK/path.txt")"
+env -u DISPLAY "$TARROW" --check --path "$WORK/path.txt" --replay "$WORK/start.txt" "$WORK/empty" > /dev/null 2>&1
+[ ! -s "$WORK/path.txt" ] || fail "--path with no player wrote: $(cat "$WORK/path.txt")"
+# --path goes with --check --replay alone.
+for words in "--path $WORK/p.txt" "--check --path $WORK/p.txt" "--path $WORK/p.txt --replay $runs/run_and_jump.txt"; do
+    status=0
+    env -u DISPLAY "$TARROW" $words > "$WORK/out" 2>&1 || status=$?
+    [ "$status" = 2 ] && grep -qF -- "--path goes only with --check --replay" "$WORK/out" ||
+        fail "tarrow $words: status $status: $(cat "$WORK/out")"
+done
+[ ! -e "$WORK/p.txt" ] || fail "a refused --path wrote its file"
+
 # Malformed run files: one line naming the fault, status 2.
 head_lines=$'tarrow-run 1\nlevel fnv1a64 0000000000000000\nstart none'
 long=$(printf 'pass 0p+0%0300d' 0)

@@ -1,0 +1,178 @@
+#include "additions/building/middle_button.h"
+
+#include <allegro.h>
+
+#include <set>
+
+#include "additions/building/brush.h"
+#include "additions/building/group_edits.h"
+#include "additions/change_history.h"
+#include "desktop/window_scale.h"
+#include "frame/editor.h"
+
+const int middle_button = 4;
+
+enum class Gesture { none, band, move, paint, spent };
+
+namespace {
+
+struct Press {
+    Gesture gesture = Gesture::none;
+    WorldPoint start{0, 0};       // the pointer's world position at the press
+    WorldPoint last{0, 0};        // and at the frame before
+    int32_t layer = 0;
+    uint32_t changes_seen = 0;    // level_changes as this gesture left it
+    bool recorded = false;        // the undo step is taken
+    int32_t tile_hit = -1;        // band: the tile under a click
+    std::vector<int32_t> moved;   // move: the tiles, and where they started
+    std::vector<WorldPoint> starts;
+    WorldPoint grabbed{0, 0};     // move: where the tile held started
+    WorldPoint offset{0, 0};      // move: how far the tiles are now
+    Brush brush;                  // paint
+    WorldPoint origin{0, 0};      // paint: the first stamp's top-left
+    std::set<Cell> painted;
+};
+
+Press press;
+
+}  // namespace
+
+static WorldPoint pointer_in_world()
+{
+    return WorldPoint{int64_t(pointer_x()) + scroll_x, int64_t(pointer_y()) + scroll_y};
+}
+
+// Takes the undo step before the gesture's first change, then counts each.
+static void about_to_change()
+{
+    if (!press.recorded)
+        record_change();
+    press.recorded = true;
+}
+
+static void changed()
+{
+    level_changes++;
+    press.changes_seen = level_changes;
+}
+
+static void stamp_cell(const Cell &cell)
+{
+    if (!press.painted.insert(cell).second)
+        return;
+    WorldPoint aim{press.origin.x + cell.column * press.brush.width,
+                   press.origin.y + cell.row * press.brush.height};
+    about_to_change();
+    stamp(level.layers[active_layer], press.brush, placement_of(aim));
+    selection_follows_layer();
+    changed();
+}
+
+static void start_painting(WorldPoint at)
+{
+    std::vector<int32_t> targets = building_targets();
+    if (targets.empty()) {
+        press.gesture = Gesture::spent;
+        return;
+    }
+    // A tile is drawn, and so measured, with the active frame only while selected.
+    int32_t frame = targets.size() == 1 && targets[0] == selected_tile ? active_frame : 0;
+    press.gesture = Gesture::paint;
+    press.brush = brush_of(level.layers[active_layer], targets, frame);
+    press.origin = at;
+    press.painted.clear();
+    stamp_cell(Cell{0, 0});
+}
+
+static void paint_to(WorldPoint at)
+{
+    for (const Cell &cell : cells_on_path(press.last, at, press.origin, press.brush.width,
+                                          press.brush.height))
+        stamp_cell(cell);
+}
+
+static void start_moving(int32_t hit)
+{
+    const Layer &layer = level.layers[active_layer];
+    press.gesture = Gesture::move;
+    press.moved = is_selected(hit) ? selection : std::vector<int32_t>{hit};
+    press.starts = positions_of(layer, press.moved);
+    press.grabbed = WorldPoint{layer.tiles[hit].x, layer.tiles[hit].y};
+    press.offset = WorldPoint{0, 0};
+}
+
+// The tile held goes where the pointer's travel takes it, placed as a stamp
+// would be; the others keep their places around it.
+static void move_to(WorldPoint at)
+{
+    WorldPoint aim{press.grabbed.x + at.x - press.start.x, press.grabbed.y + at.y - press.start.y};
+    WorldPoint placed = placement_of(aim);
+    WorldPoint offset{placed.x - press.grabbed.x, placed.y - press.grabbed.y};
+    if (offset.x == press.offset.x && offset.y == press.offset.y)
+        return;
+    about_to_change();
+    place_tiles(level.layers[active_layer], press.moved, press.starts, offset);
+    press.offset = offset;
+    changed();
+}
+
+static void start_press(WorldPoint at)
+{
+    press.start = press.last = at;
+    press.layer = active_layer;
+    press.changes_seen = level_changes;
+    press.recorded = false;
+    int32_t hit = topmost_under_pointer(level.layers[active_layer]);
+    if (key_shifts & KB_SHIFT_FLAG) {
+        press.gesture = Gesture::band;
+        press.tile_hit = hit;
+    } else if (hit >= 0) {
+        start_moving(hit);
+    } else {
+        start_painting(placement_of(at));
+    }
+}
+
+// The band ends where the last frame with the button down saw the pointer.
+static void finish_band(WorldPoint at)
+{
+    if (at.x != press.start.x || at.y != press.start.y)
+        select_band(Band{press.start, at});
+    else if (press.tile_hit >= 0)
+        toggle_selected(press.tile_hit);
+    else
+        clear_selection();
+}
+
+void middle_button_step()
+{
+    keep_selection_valid();
+    WorldPoint at = pointer_in_world();
+    if (!(mouse_b & middle_button)) {
+        if (press.gesture == Gesture::band)
+            finish_band(press.last);
+        press.gesture = Gesture::none;
+        return;
+    }
+    if (press.gesture == Gesture::none) {
+        start_press(at);
+        return;
+    }
+    if (level_changes != press.changes_seen || active_layer != press.layer)
+        press.gesture = Gesture::spent;
+    if (press.gesture == Gesture::paint)
+        paint_to(at);
+    else if (press.gesture == Gesture::move)
+        move_to(at);
+    press.last = at;
+}
+
+bool band_shown()
+{
+    return press.gesture == Gesture::band;
+}
+
+Band shown_band()
+{
+    return Band{press.start, pointer_in_world()};
+}

@@ -1,0 +1,304 @@
+// Building's rules as plain functions of tiles and layers (the cells a
+// painting stroke enters, what a band touches, whole copies, taking a group
+// out), then the middle button's step driven frame by frame the way the
+// library would fill mouse_b, key_shifts and the pointer.
+#include <ostream>
+#include <vector>
+
+#include "additions/building/brush.h"
+#include "additions/building/building_keys.h"
+#include "additions/building/group_edits.h"
+#include "additions/building/middle_button.h"
+#include "additions/building/selection.h"
+#include "frame_step_fixture.h"
+
+// Cells read as (column, row) in a failure.
+void PrintTo(const Cell &cell, std::ostream *out)
+{
+    *out << "(" << cell.column << ", " << cell.row << ")";
+}
+
+TEST(PaintingCells, PathEntersEachCellItCrossesOnceInOrder)
+{
+    struct Case {
+        WorldPoint from, to;
+        std::vector<Cell> cells;
+    };
+    // Cells 32 x 16 from (100, 300).
+    const Case cases[] = {
+        {{100, 300}, {100, 300}, {{0, 0}}},
+        {{100, 300}, {131, 315}, {{0, 0}}},
+        {{100, 300}, {227, 300}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
+        {{227, 300}, {100, 300}, {{3, 0}, {2, 0}, {1, 0}, {0, 0}}},
+        {{100, 300}, {99, 299}, {{0, 0}, {-1, -1}}},
+        {{100, 300}, {100, 347}, {{0, 0}, {0, 1}, {0, 2}}},
+        {{100, 300}, {150, 330}, {{0, 0}, {0, 1}, {1, 1}}},  // down first, then across
+        {{0, 0}, {int64_t(1) << 40, 0}, {{-4, -19}, {34359738364, -19}}},  // a jump: its ends
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(cells_on_path(c.from, c.to, WorldPoint{100, 300}, 32, 16), c.cells)
+            << "from (" << c.from.x << ", " << c.from.y << ") to (" << c.to.x << ", " << c.to.y
+            << ")";
+}
+
+TEST(Selection, BandTouchesWhatOverlapsTheTilesFrameZero)
+{
+    struct Case {
+        Band band;
+        bool touches;
+    };
+    // The tile covers world pixels 100..131 x 50..65 in frame 0.
+    const Case cases[] = {
+        {{{90, 40}, {100, 50}}, true},    // its top-left pixel
+        {{{90, 40}, {99, 70}}, false},    // just left of it
+        {{{131, 65}, {200, 200}}, true},  // its bottom-right pixel, band drawn either way
+        {{{200, 200}, {132, 66}}, false},
+        {{{110, 0}, {120, 49}}, false},   // just above
+        {{{110, 60}, {111, 61}}, true},   // inside
+        {{{0, 0}, {1000, 1000}}, true},   // all around
+    };
+    Tile tile(100, 50, 1, 0, 0, 0, 0, 2);
+    tile.sizey[0] = 16;
+    tile.sizex[1] = 500;  // other frames do not count
+    for (const Case &c : cases)
+        EXPECT_EQ(band_touches(c.band, tile), c.touches)
+            << "band (" << c.band.from.x << ", " << c.band.from.y << ") to (" << c.band.to.x
+            << ", " << c.band.to.y << ")";
+    free_frames(tile);
+}
+
+using BuildingTest = FrameStepTest;
+
+static Tile &walker(int32_t x, int32_t y)
+{
+    Tile &tile = put_tile(0, x, y, 3);
+    tile.type = 2;
+    tile.d1 = 1.5f;
+    tile.d2 = -2;
+    tile.d3 = 3;
+    tile.d4 = 4;
+    for (int k = 0; k < 3; k++) {
+        tile.setx[k] = 10 * k;
+        tile.sety[k] = 20 * k;
+        tile.sizex[k] = 32 + k;
+        tile.sizey[k] = 16 + k;
+    }
+    return tile;
+}
+
+static void expect_copy(const Tile &copy, const Tile &tile, int32_t x, int32_t y)
+{
+    EXPECT_EQ(copy.x, x);
+    EXPECT_EQ(copy.y, y);
+    EXPECT_EQ(copy.type, tile.type);
+    EXPECT_EQ(copy.d1, tile.d1);
+    EXPECT_EQ(copy.d2, tile.d2);
+    EXPECT_EQ(copy.d3, tile.d3);
+    EXPECT_EQ(copy.d4, tile.d4);
+    ASSERT_EQ(copy.frames, tile.frames);
+    EXPECT_NE(copy.setx, tile.setx) << "the copy shares the frames";
+    for (int k = 0; k < tile.frames; k++) {
+        EXPECT_EQ(copy.setx[k], tile.setx[k]);
+        EXPECT_EQ(copy.sety[k], tile.sety[k]);
+        EXPECT_EQ(copy.sizex[k], tile.sizex[k]);
+        EXPECT_EQ(copy.sizey[k], tile.sizey[k]);
+    }
+}
+
+TEST_F(BuildingTest, StampCopiesEveryTileWholeWithTheGroupsTopLeftAtThePoint)
+{
+    walker(100, 60);
+    put_tile(0, 500, 500);
+    walker(80, 90);
+    Layer &layer = level.layers[0];
+    Brush brush = brush_of(layer, {0, 2}, 0);
+    EXPECT_EQ(brush.left, 80);
+    EXPECT_EQ(brush.top, 60);
+    EXPECT_EQ(brush.width, 52);   // to 100 + 32
+    EXPECT_EQ(brush.height, 46);  // to 90 + 16
+    stamp(layer, brush, WorldPoint{-7, 2000});
+    ASSERT_EQ(layer.tile_count, 5);
+    expect_copy(layer.tiles[3], layer.tiles[0], 13, 2000);
+    expect_copy(layer.tiles[4], layer.tiles[2], -7, 2030);
+}
+
+TEST_F(BuildingTest, OneTileBrushIsMeasuredByTheFrameItIsDrawnWith)
+{
+    walker(0, 0);
+    Brush brush = brush_of(level.layers[0], {0}, 2);
+    EXPECT_EQ(brush.width, 34);
+    EXPECT_EQ(brush.height, 18);
+}
+
+TEST_F(BuildingTest, StampsStayInsideThe32BitWorld)
+{
+    put_tile(0, 0, 0);
+    put_tile(0, 100, 100);
+    Layer &layer = level.layers[0];
+    stamp(layer, brush_of(layer, {0, 1}, 0), WorldPoint{int64_t(INT32_MAX) - 10, INT32_MIN});
+    EXPECT_EQ(layer.tiles[2].x, INT32_MAX - 10);
+    EXPECT_EQ(layer.tiles[3].x, INT32_MAX);
+    EXPECT_EQ(layer.tiles[3].y, INT32_MIN + 100);
+}
+
+TEST_F(BuildingTest, RemovingAGroupKeepsTheOthersInOrder)
+{
+    for (int i = 0; i < 5; i++)
+        put_tile(0, i, 0);
+    Layer &layer = level.layers[0];
+    remove_tiles(layer, {0, 2, 4});
+    ASSERT_EQ(layer.tile_count, 2);
+    EXPECT_EQ(layer.tiles[0].x, 1);
+    EXPECT_EQ(layer.tiles[1].x, 3);
+    remove_tiles(layer, {0, 1});
+    EXPECT_EQ(layer.tile_count, 0);
+    EXPECT_EQ(layer.tiles, nullptr);
+}
+
+// One frame of the building steps with the pointer at window pixel (x, y)
+// and the buttons and Shift as given.
+static void frame(int x, int y, int buttons, bool shift = false)
+{
+    mouse_x = x;
+    mouse_y = y;
+    mouse_b = buttons;
+    key_shifts = shift ? KB_SHIFT_FLAG : 0;
+    select_hovered_tile();
+    if (mouse_b)
+        handle_mouse_buttons();
+    building_keys();
+    middle_button_step();
+}
+
+const int middle = 4;
+
+TEST_F(BuildingTest, MiddleButtonAloneLeavesTheSpecifiedButtonsAlone)
+{
+    put_tile(0, 100, 100);
+    frame(110, 110, middle);
+    EXPECT_EQ(wait_turns, 0) << "the middle button waited for a release";
+    EXPECT_EQ(level.layers[0].tiles[0].type, 1);
+    frame(110, 110, 0);
+    EXPECT_EQ(level.layers[0].tile_count, 1);
+    EXPECT_EQ(undo_steps(), 0u);
+}
+
+TEST_F(BuildingTest, PaintingStrokeIsOneUndoStepAndCountsEachStamp)
+{
+    put_tile(0, 0, 0);
+    edit_mode = 0;
+    uint32_t changes = level_changes;
+    frame(100, 300, middle);
+    frame(150, 310, middle);
+    frame(227, 300, middle);
+    frame(120, 300, middle);
+    frame(120, 300, 0);
+    const Layer &layer = level.layers[0];
+    ASSERT_EQ(layer.tile_count, 5);
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(layer.tiles[1 + i].x, 100 + 32 * i);
+    EXPECT_EQ(level_changes - changes, 4u);
+    EXPECT_EQ(undo_steps(), 1u);
+    EXPECT_TRUE(level_unsaved());
+    undo_change();
+    EXPECT_EQ(level.layers[0].tile_count, 1);
+}
+
+TEST_F(BuildingTest, GestureEndsWhenSomethingElseChangesTheLevel)
+{
+    put_tile(0, 0, 0);
+    release_wait_turn = [] { mouse_b &= ~1; };  // the left button alone is let go
+    frame(100, 300, middle);
+    frame(100, 300, middle | 1);  // a left click places a block meanwhile
+    frame(300, 300, middle);
+    frame(300, 300, 0);
+    EXPECT_EQ(level.layers[0].tile_count, 3) << "painting went on after the click";
+}
+
+TEST_F(BuildingTest, SelectionGoesWhenTheLayersTileCountChangesUnderIt)
+{
+    put_tile(0, 100, 100);
+    put_tile(0, 200, 100);
+    frame(90, 90, middle, true);
+    frame(300, 120, middle, true);
+    frame(300, 120, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
+    frame(500, 500, middle);  // a stamp of the pair keeps it
+    frame(500, 500, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(level.layers[0].tile_count, 4);
+    frame(610, 510, 2);  // two right clicks remove a stamped block
+    frame(610, 510, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
+    frame(610, 510, 2);
+    frame(610, 510, 0);
+    EXPECT_TRUE(selection.empty());
+}
+
+TEST_F(BuildingTest, UndoToAnotherLayerClearsTheSelection)
+{
+    put_tile(0, 100, 100);
+    put_tile(1, 100, 100);
+    active_layer = 1;
+    frame(500, 500, 1);  // a block placed on layer 2
+    frame(500, 500, 0);
+    active_layer = 0;
+    frame(90, 90, middle, true);
+    frame(300, 120, middle, true);
+    frame(300, 120, 0);
+    EXPECT_EQ(selection, std::vector<int32_t>{0});
+    undo_change();  // back on layer 2
+    frame(300, 120, 0);
+    EXPECT_TRUE(selection.empty());
+}
+
+TEST_F(BuildingTest, DeleteRemovesTheSelectionInOneUndoStep)
+{
+    for (int i = 0; i < 4; i++)
+        put_tile(0, 100 * i, 100);
+    frame(120, 90, middle, true);
+    frame(250, 120, middle, true);
+    frame(250, 120, 0);
+    ASSERT_EQ(selection, (std::vector<int32_t>{1, 2}));
+    key[KEY_DEL] = 1;
+    frame(600, 500, 0);
+    EXPECT_EQ(wait_turns, 1) << "Delete acts once per press";
+    const Layer &layer = level.layers[0];
+    ASSERT_EQ(layer.tile_count, 2);
+    EXPECT_EQ(layer.tiles[1].x, 300);
+    EXPECT_TRUE(selection.empty());
+    EXPECT_EQ(undo_steps(), 1u);
+    undo_change();
+    EXPECT_EQ(level.layers[0].tile_count, 4);
+}
+
+TEST_F(BuildingTest, LettersNudgeOnlyInNavigationModeAndNotWithCtrl)
+{
+    struct Case {
+        int key_code;
+        int32_t edit_mode;
+        bool ctrl;
+        int32_t dx, dy;
+    };
+    const Case cases[] = {
+        {KEY_W, 0, false, 0, -1}, {KEY_A, 0, false, -1, 0}, {KEY_S, 0, false, 0, 1},
+        {KEY_D, 0, false, 1, 0},  {KEY_W, 1, false, 0, 0},  {KEY_D, 6, false, 0, 0},
+        {KEY_S, 0, true, 0, 0},
+    };
+    put_tile(0, 100, 100);
+    for (const Case &c : cases) {
+        level.layers[0].tiles[0].x = 100;
+        level.layers[0].tiles[0].y = 100;
+        edit_mode = c.edit_mode;
+        key[c.key_code] = 1;
+        key_shifts = c.ctrl ? KB_CTRL_FLAG : 0;
+        building_keys();
+        // Ctrl let go before the letter: still no nudge.
+        key_shifts = 0;
+        building_keys();
+        key[c.key_code] = 0;
+        building_keys();
+        EXPECT_EQ(level.layers[0].tiles[0].x, 100 + c.dx) << "key " << c.key_code;
+        EXPECT_EQ(level.layers[0].tiles[0].y, 100 + c.dy) << "key " << c.key_code;
+    }
+}
