@@ -8,6 +8,7 @@
 
 #include <atomic>
 
+#include "additions/building/building_keys.h"
 #include "additions/change_history.h"
 #include "additions/key_help.h"
 #include "additions/other_layers_view.h"
@@ -90,6 +91,7 @@ static bool navigation_letter(int scancode)
 // the library drops a press whose character and scancode both come back 0.
 static int take_designer_keys(int character, int *scancode)
 {
+    note_nudge_letter_press(*scancode, ctrl_held());
     bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
                         *scancode == KEY_PGUP || *scancode == KEY_F1 || *scancode == KEY_DEL ||
                         (*scancode >= KEY_F5 && *scancode <= KEY_F7) ||

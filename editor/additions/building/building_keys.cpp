@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include <atomic>
+
 #include "additions/building/group_edits.h"
 #include "additions/building/selection.h"
 #include "additions/change_history.h"
@@ -40,19 +42,27 @@ static void nudge_targets(int64_t dx, int64_t dy)
 }
 
 // A letter that went down with Ctrl (Ctrl+S saves) is no nudge, also once
-// Ctrl is let go before it.
+// Ctrl is let go before it: the press says so, or the frame saw it.
 struct Nudge {
     int key_code;
     int64_t dx, dy;
     bool held_with_ctrl;
+    std::atomic<bool> pressed_with_ctrl;
 };
 
 static Nudge nudges[] = {
-    {KEY_W, 0, -1, false},
-    {KEY_A, -1, 0, false},
-    {KEY_S, 0, 1, false},
-    {KEY_D, 1, 0, false},
+    {KEY_W, 0, -1, false, {false}},
+    {KEY_A, -1, 0, false, {false}},
+    {KEY_S, 0, 1, false, {false}},
+    {KEY_D, 1, 0, false, {false}},
 };
+
+void note_nudge_letter_press(int scancode, bool with_ctrl)
+{
+    for (Nudge &nudge : nudges)
+        if (nudge.key_code == scancode)
+            nudge.pressed_with_ctrl = with_ctrl;
+}
 
 // The change is in the rescue copy before the frame waits for the key, as
 // a click's is before the wait for its button.
@@ -73,7 +83,7 @@ void building_keys()
         bool ctrl = key_shifts & KB_CTRL_FLAG;
         if (!key[nudge.key_code])
             nudge.held_with_ctrl = false;
-        else if (ctrl)
+        else if (ctrl || nudge.pressed_with_ctrl)
             nudge.held_with_ctrl = true;
         else if (edit_mode == 0 && !nudge.held_with_ctrl) {
             nudge_targets(nudge.dx * nudge_distance(), nudge.dy * nudge_distance());

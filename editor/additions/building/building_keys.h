@@ -6,3 +6,8 @@
 
 // The frame step for the keys above.
 void building_keys();
+
+// Tells the step whether a press of a nudge letter came with Ctrl held.
+// Called for each press as the library takes it: a Ctrl+S whose Ctrl is let
+// go before its S, all between two frames, leaves the frame only an S held.
+void note_nudge_letter_press(int scancode, bool with_ctrl);

@@ -274,24 +274,29 @@ TEST_F(BuildingTest, DeleteRemovesTheSelectionInOneUndoStep)
 
 TEST_F(BuildingTest, LettersNudgeOnlyInNavigationModeAndNotWithCtrl)
 {
+    // A press taken with Ctrl is no nudge even when the frame first sees the
+    // letter after Ctrl is let go (Ctrl, S, Ctrl up, S up within a frame).
     struct Case {
         int key_code;
         int32_t edit_mode;
-        bool ctrl;
+        bool ctrl_seen;
+        bool pressed_with_ctrl;
         int32_t dx, dy;
     };
     const Case cases[] = {
-        {KEY_W, 0, false, 0, -1}, {KEY_A, 0, false, -1, 0}, {KEY_S, 0, false, 0, 1},
-        {KEY_D, 0, false, 1, 0},  {KEY_W, 1, false, 0, 0},  {KEY_D, 6, false, 0, 0},
-        {KEY_S, 0, true, 0, 0},
+        {KEY_W, 0, false, false, 0, -1}, {KEY_A, 0, false, false, -1, 0},
+        {KEY_S, 0, false, false, 0, 1},  {KEY_D, 0, false, false, 1, 0},
+        {KEY_W, 1, false, false, 0, 0},  {KEY_D, 6, false, false, 0, 0},
+        {KEY_S, 0, true, true, 0, 0},    {KEY_S, 0, false, true, 0, 0},
     };
     put_tile(0, 100, 100);
     for (const Case &c : cases) {
         level.layers[0].tiles[0].x = 100;
         level.layers[0].tiles[0].y = 100;
         edit_mode = c.edit_mode;
+        note_nudge_letter_press(c.key_code, c.pressed_with_ctrl);
         key[c.key_code] = 1;
-        key_shifts = c.ctrl ? KB_CTRL_FLAG : 0;
+        key_shifts = c.ctrl_seen ? KB_CTRL_FLAG : 0;
         building_keys();
         // Ctrl let go before the letter: still no nudge.
         key_shifts = 0;

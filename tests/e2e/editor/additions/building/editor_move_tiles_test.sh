@@ -37,7 +37,9 @@ xdotool keyup Shift_L; sleep 0.1
 middle_drag 210 110 220 130
 
 e2e_hold d; e2e_hold d; e2e_hold s   # the selection: (+2, +1)
-xdotool key ctrl+s; sleep 0.3        # saves, and nudges nothing
+# Saves, and nudges nothing: xdotool lets Ctrl go before S, often within
+# one frame, so the frame may see S alone.
+for i in 1 2 3 4 5 6 7 8; do xdotool key ctrl+s; sleep 0.1; done
 e2e_hold Return                      # edit mode: the letters do nothing
 e2e_hold w
 e2e_hold Return
