@@ -161,6 +161,26 @@ e2e_wait_window() {
     e2e_wait_title "$E2E_TITLES"
 }
 
+# Waits until window $WIN bears exactly title $1.
+e2e_wait_window_title() {
+    local end=$((SECONDS + E2E_DEADLINE))
+    until [ "$(xdotool getwindowname "$WIN" 2> /dev/null)" = "$1" ]; do
+        [ $SECONDS -lt $end ] ||
+            fail "the title is \"$(xdotool getwindowname "$WIN")\", expected \"$1\""
+        sleep 0.1
+    done
+}
+
+# Fails unless map.txt, its words on one line, is exactly $1; $2 says when.
+e2e_expect_map() {
+    local actual
+    actual=$(echo $(cat map.txt))
+    [ "$actual" = "$1" ] || fail "map.txt $2:
+$actual
+expected:
+$1"
+}
+
 # Waits until the program ends; sets APP_STATUS.
 e2e_wait_exit() {
     local end=$((SECONDS + ${1:-$E2E_DEADLINE}))

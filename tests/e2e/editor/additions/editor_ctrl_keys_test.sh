@@ -32,9 +32,5 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
 expected="001 tiles.bmp 1 0 110 110 1 0 0 32 32 0 0 0 0 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after the Ctrl clicks:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after the Ctrl clicks"
 echo "ok"

@@ -21,9 +21,5 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
 expected="001 tiles.bmp 1 1 300 300 1 0 0 32 32 0 0 0 0 1 1 100 100 1 0 0 32 32 0 0 0 0 0 0 1 1 200 200 1 0 0 32 32 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after the Page keys:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after the Page keys"
 echo "ok"

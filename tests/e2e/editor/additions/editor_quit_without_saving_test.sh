@@ -13,16 +13,6 @@ mkdir "$HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 title="Plotwright - $(basename "$WORK")/level"
 warning="$title * - Ctrl+Q again discards the changes"
 
-# Waits until the window bears exactly title $1.
-wait_for_title() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(xdotool getwindowname "$WIN" 2> /dev/null)" = "$1" ]; do
-        [ $SECONDS -lt $end ] ||
-            fail "the title is \"$(xdotool getwindowname "$WIN")\", expected \"$1\""
-        sleep 0.1
-    done
-}
-
 # Checks that the editor ended with status 0 and wrote nothing.
 check_nothing_written() {
     e2e_wait_exit
@@ -38,17 +28,17 @@ for case in unchanged changed; do
     echo "001 tiles.bmp 1 1 40 40 1 0 0 32 32 0 0 0 0 0 0 0 0" > map.txt
     e2e_launch "$PLOTWRIGHT"
     e2e_wait_window
-    wait_for_title "$title"
+    e2e_wait_window_title "$title"
     if [ $case = changed ]; then
         e2e_hold Return               # navigation mode
         e2e_click 1 200 200           # a block
-        wait_for_title "$title *"
+        e2e_wait_window_title "$title *"
         xdotool key ctrl+q
-        wait_for_title "$warning"
-        wait_for_title "$title *"     # three seconds later
+        e2e_wait_window_title "$warning"
+        e2e_wait_window_title "$title *"     # three seconds later
         kill -0 "$APP_PID" 2> /dev/null || fail "the editor ended at the first Ctrl+Q"
         xdotool key ctrl+q            # warns again
-        wait_for_title "$warning"
+        e2e_wait_window_title "$warning"
         kill -0 "$APP_PID" 2> /dev/null || fail "the editor ended at a Ctrl+Q after the warning went"
     fi
     xdotool key ctrl+q

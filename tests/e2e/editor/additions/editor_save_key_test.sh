@@ -22,26 +22,16 @@ $1"
     done
 }
 
-# Waits until the window bears exactly title $1.
-wait_for_title() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(xdotool getwindowname "$WIN" 2> /dev/null)" = "$1" ]; do
-        [ $SECONDS -lt $end ] ||
-            fail "the title is \"$(xdotool getwindowname "$WIN")\", expected \"$1\""
-        sleep 0.1
-    done
-}
-
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
-wait_for_title "$title"
+e2e_wait_window_title "$title"
 
 e2e_hold Return                   # navigation mode
 e2e_click 1 100 100               # a block at (100, 100)
-wait_for_title "$title *"
+e2e_wait_window_title "$title *"
 xdotool key ctrl+s
 wait_for_level "001 tiles.bmp 2 2 40 40 1 0 0 32 32 0 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0"
-wait_for_title "$title"
+e2e_wait_window_title "$title"
 kill -0 "$APP_PID" 2> /dev/null || fail "the editor ended at Ctrl+S"
 
 # Edit mode on the walker's d1; then Ctrl+S there.
@@ -49,14 +39,14 @@ e2e_move 50 50                    # selects the walker
 e2e_hold Return                   # mode 1
 xdotool type --delay 60 5         # entry 50000000: d1 = 50000
 e2e_click 1 300 300               # a second block, type 1
-wait_for_title "$title *"
+e2e_wait_window_title "$title *"
 xdotool key ctrl+s                # in edit mode, Ctrl+S stores no digit
 xdotool key Control_R+s           # the right Ctrl saves too
 wait_for_level "001 tiles.bmp 3 2 40 40 1 0 0 32 32 50000 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 1 300 300 1 0 0 32 32 0 0 0 0 0 0 0 0"
-wait_for_title "$title"
+e2e_wait_window_title "$title"
 
 e2e_click 1 310 310               # raises the second block to type 2, unsaved
-wait_for_title "$title *"
+e2e_wait_window_title "$title *"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"

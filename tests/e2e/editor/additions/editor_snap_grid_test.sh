@@ -44,9 +44,5 @@ e2e_wait_exit
 
 block() { echo "1 $1 $2 1 0 0 32 32 0 0 0 0"; }
 expected="001 tiles.bmp 6 $(block 401 402) $(block 288 352) $(block 288 352) $(block 512 320) $(block 608 464) $(block 701 455) 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after the grid:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after the grid"
 echo "ok"

@@ -52,9 +52,5 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
 expected="001 tiles.bmp 2 3 40 40 1 0 0 32 32 0 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 1 1 300 300 1 0 0 32 32 10340 0 0 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after undo and redo:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after undo and redo"
 echo "ok"

@@ -36,9 +36,5 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
 expected="001 tiles.bmp 3 1 300 364 1 0 0 32 32 0 0 0 0 1 368 464 1 0 0 32 32 0 0 0 0 1 532 168 1 0 0 32 32 0 0 0 0 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after the wheel:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after the wheel"
 echo "ok"

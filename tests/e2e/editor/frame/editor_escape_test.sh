@@ -44,9 +44,5 @@ xdotool keyup Escape
 
 # Entry 42000000 in thousandths gives d1 = 42000.
 expected="001 tiles.bmp 2 1 100 100 1 0 0 32 32 42000 0 0 0 1 300 300 1 0 0 32 32 0 0 0 0 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after the session:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after the session"
 echo "ok"

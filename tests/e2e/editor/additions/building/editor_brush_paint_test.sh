@@ -42,9 +42,5 @@ e2e_wait_exit
 
 copy() { echo "2 $1 $2 2 0 0 32 16 32 0 32 32 1.5 -2 3 4"; }
 expected="001 tiles.bmp 6 $walker $(copy 300 100) $(copy 100 300) $(copy 132 300) $(copy 164 300) $(copy 196 300) 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after stamping and painting:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after stamping and painting"
 echo "ok"

@@ -55,9 +55,5 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
 expected="001 tiles.bmp 4 $(block 100 100) $(block 162 141) $(block 212 121) $(block 299 299) 0 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after moves and nudges:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after moves and nudges"
 echo "ok"

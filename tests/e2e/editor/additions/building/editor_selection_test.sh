@@ -78,9 +78,5 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
 expected="001 tiles.bmp 4 $(block 140 100) $(block 180 100) $(block 400 400) $(block 440 400) 1 $(block 300 300) 0 0 0"
-actual=$(echo $(cat map.txt))
-[ "$actual" = "$expected" ] || fail "map.txt after the selections:
-$actual
-expected:
-$expected"
+e2e_expect_map "$expected" "after the selections"
 echo "ok"

@@ -24,16 +24,6 @@ write_level() {
     printf '%s\n' $level > map.txt
 }
 
-# Waits until the editor's window bears exactly title $1.
-wait_for_title() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(xdotool getwindowname "$WIN" 2> /dev/null)" = "$1" ]; do
-        [ $SECONDS -lt $end ] ||
-            fail "the title is \"$(xdotool getwindowname "$WIN")\", expected \"$1\""
-        sleep 0.1
-    done
-}
-
 # Waits until a window titled Tarrow shows; sets GAME.
 wait_for_game() {
     local end=$((SECONDS + E2E_DEADLINE))
@@ -91,10 +81,10 @@ wait_for_path() {
 write_level
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_title "$E2E_EDITOR_TITLE"
-wait_for_title "$title"
+e2e_wait_window_title "$title"
 e2e_hold Return                              # navigation mode
 e2e_click 1 500 400                          # a block at (500, 400)
-wait_for_title "$title *"
+e2e_wait_window_title "$title *"
 tap F5
 wait_for_game
 [ "$(echo $(cat map.txt))" = "$with_block 1 500 400 1 0 0 32 32 0 0 0 0 0 0 0 0" ] || fail "F5 did not save first: $(echo $(cat map.txt))"
@@ -135,7 +125,7 @@ xdotool keyup Escape
 
 # The editor goes on: an edit, then Escape saves it and ends with status 0.
 e2e_click 3 505 405                          # lowers the block to type 0
-wait_for_title "$title *"
+e2e_wait_window_title "$title *"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
@@ -146,7 +136,7 @@ e2e_wait_exit
 write_level
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_title "$E2E_EDITOR_TITLE"
-wait_for_title "$title"
+e2e_wait_window_title "$title"
 tap F5
 wait_for_game
 kill -TERM "$APP_PID"
@@ -159,7 +149,7 @@ wait_for_no_game
 write_level
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_title "$E2E_EDITOR_TITLE"
-wait_for_title "$title"
+e2e_wait_window_title "$title"
 printf '%s\n' 001 tileset.bmp 0 0 0 0 0 > map.txt   # changed on disk meanwhile
 tap F5
 end=$((SECONDS + E2E_DEADLINE))
@@ -169,7 +159,7 @@ until [ -e map.txt.conflict ] && grep -q conflict "$WORK/messages.log"; do
 done
 e2e_hold Return
 e2e_click 1 600 450                          # the editor is not waiting on a game
-wait_for_title "$title *"
+e2e_wait_window_title "$title *"
 [ -z "$(e2e_windows_titled Tarrow)" ] || fail "a failed save played the level"
 kill -9 "$APP_PID"; wait "$APP_PID" 2> /dev/null; APP_PID=""
 rm -f map.txt.conflict
@@ -187,7 +177,7 @@ write_level
 (cd "$WORK/level" && PATH=".:$WORK/shim:$PATH" exec "$WORK/alone/plotwright") > "$WORK/app.out" 2>&1 &
 APP_PID=$!
 e2e_wait_title "$E2E_EDITOR_TITLE"
-wait_for_title "$title"
+e2e_wait_window_title "$title"
 tap F5
 expected="No Tarrow to play the level with: looked for $WORK/alone/tarrow and $WORK/alone/../game/tarrow"
 end=$((SECONDS + E2E_DEADLINE))
