@@ -65,8 +65,7 @@ e2e_hold Return                   # edit mode: d1 of the selected tile
 sleep 0.5                         # keys typed in navigation mode are worked off
 xdotool type --delay 60 00100000  # d1 = 100
 sleep 0.3
-e2e_hold Return                   # navigation mode
-xdotool key ctrl+s
+xdotool key ctrl+s                # in edit mode, where S nudges nothing
 wait_for_level "001 tiles.bmp 1 0 100 100 1 0 0 32 32 0 0 0 0 \
 4 $blocks $alike 0 0 0 0 $alike 100 0 0 0 0 0 0"
 
