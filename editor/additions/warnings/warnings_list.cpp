@@ -150,6 +150,7 @@ static void list_keys()
     if (key[KEY_F8]) {
         warnings_list_open = false;
         wait_key_release(KEY_F8);
+        return;
     }
     if (key[KEY_UP]) {
         chosen = std::max(chosen - 1, 0);
@@ -163,7 +164,6 @@ static void list_keys()
         wait_key_release(KEY_ENTER);
         choose();
     }
-    clear_keybuf();
 }
 
 static void list_click()
@@ -213,6 +213,7 @@ void warnings_list_frame(const char *level_file)
         list_click();
     if (warnings_list_open)
         list_keys();
+    clear_keybuf();
     designer_keys(level_file);
     if (level_changes != changes_listed)
         work_out_list();

@@ -3,7 +3,8 @@
 // out when it opens. While it is open Up and Down choose a warning, and
 // Enter or a left click on one goes to its tile: that tile's layer becomes
 // the active one, the tile the selected one with its frame 0, the view
-// centres on it, and the list closes.
+// centres on it, and the list closes (a warning about the level as a whole,
+// such as its having no player, only closes it).
 #pragma once
 
 extern bool warnings_list_open;
