@@ -29,6 +29,7 @@
 #include "additions/playtest/play_test.h"
 #include "additions/playtest/run_path.h"
 #include "additions/tile_picker.h"
+#include "additions/warnings/warnings_list.h"
 #include "additions/wheel_scroll.h"
 #include "additions/window_title.h"
 #include "desktop/desktop.h"
@@ -121,6 +122,12 @@ int main(int argc, char *argv[])
             forget_wheel_turns();
             continue;
         }
+        if (warnings_list_open) {
+            warnings_list_frame(level_file);
+            keep_rescue_copy_current();
+            forget_wheel_turns();
+            continue;
+        }
         select_hovered_tile();
         if (mouse_b)
             handle_mouse_buttons();
@@ -141,6 +148,7 @@ int main(int argc, char *argv[])
         play_test_keys(level_file);
         toggle_run_path();
         toggle_tile_picker();
+        toggle_warnings_list();
         building_keys();
         middle_button_step();
         draw_other_layers();

@@ -94,7 +94,7 @@ static int take_designer_keys(int character, int *scancode)
     note_nudge_letter_press(*scancode, ctrl_held());
     bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
                         *scancode == KEY_PGUP || *scancode == KEY_F1 || *scancode == KEY_DEL ||
-                        (*scancode >= KEY_F5 && *scancode <= KEY_F7) ||
+                        (*scancode >= KEY_F5 && *scancode <= KEY_F8) ||
                         navigation_letter(*scancode);
     if (!designer_key)
         return character;

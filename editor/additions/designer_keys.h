@@ -16,6 +16,8 @@
 // field entry here with the rest.
 //   F5, F6, F7            play-testing (playtest/play_test.h, playtest/run_path.h),
 //                         which has its own steps
+//   F8                    the level's warnings (warnings/warnings_list.h), which
+//                         has its own steps
 #pragma once
 
 // Keeps the keys above out of the key buffer that field entry reads, so

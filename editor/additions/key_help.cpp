@@ -37,6 +37,8 @@ static const char *const key_lines[] = {
     "F5                    save and play in Tarrow",
     "F6                    the same, from the pointer",
     "F7                    the last run's path",
+    "F8                    the level's warnings: Up, Down,",
+    "                      Enter or a click goes to the tile",
     "",
     "Navigation mode:",
     "Arrows                scroll; Shift, Ctrl faster",
