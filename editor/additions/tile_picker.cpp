@@ -279,7 +279,8 @@ static void draw_picker(BITMAP *dest)
             draw_grid(dest, *tile, left, top);
         Area source = {tile->setx[active_frame], tile->sety[active_frame],
                        tile->sizex[active_frame], tile->sizey[active_frame]};
-        outline(dest, left, top, source, 0, makecol(255, 255, 255));
+        if (source.width > 0 && source.height > 0)
+            outline(dest, left, top, source, 0, makecol(255, 255, 255));
         int64_t x, y;
         bool on_tileset = pixel_under_pointer(x, y);
         Area under;
