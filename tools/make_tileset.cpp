@@ -1,5 +1,7 @@
 // make_tileset OUTPUT.bmp: draws the demo tileset and writes it as a 24-bit
-// BMP. Usage from the repository: ./run assets.
+// BMP, and beside it OUTPUT.bmp.atlas, the editor's list of where each
+// picture lies, from the same rectangles. Usage from the repository:
+// ./run assets.
 //
 // The bitmap starts all magenta, the mask colour that the game leaves out
 // when it draws the player and the walkers. Sprites are pixel art held here
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "tileset_layout.h"
 
@@ -694,6 +697,46 @@ static void draw_decoration(BITMAP *bmp)
     draw_board(bmp);
 }
 
+struct NamedPicture {
+    const char *name;
+    const Rect &rect;
+};
+
+// Every picture of the layout, by the name a level designer sees in the
+// editor's picker.
+const NamedPicture named_pictures[] = {
+    {"player_0", player_frames[0]}, {"player_1", player_frames[1]},
+    {"player_2", player_frames[2]}, {"player_3", player_frames[3]},
+    {"beetle_0", beetle_frames[0]}, {"beetle_1", beetle_frames[1]},
+    {"beetle_2", beetle_frames[2]}, {"slime_0", slime_frames[0]},
+    {"slime_1", slime_frames[1]},   {"plank_left", plank_left},
+    {"plank_middle", plank_middle}, {"plank_right", plank_right},
+    {"grass_left", grass_left},     {"grass_middle", grass_middle},
+    {"grass_right", grass_right},   {"dirt", dirt},
+    {"dirt_left", dirt_left},       {"dirt_right", dirt_right},
+    {"brick", brick},               {"stone", stone},
+    {"flowers", flowers},           {"fence", fence},
+    {"bush", bush},                 {"small_cloud", small_cloud},
+    {"sky", sky},                   {"deep_dirt", deep_dirt},
+    {"hill", hill},                 {"big_cloud", big_cloud},
+    {"tree", tree},                 {"town", town},
+    {"board", board},
+};
+
+// The atlas: a first line that names the format, then "x y width height name".
+static void write_atlas(const char *file_name)
+{
+    FILE *file = fopen(file_name, "w");
+    if (!file)
+        fail("cannot write ", file_name);
+    fprintf(file, "plotwright-atlas 1\n# x y width height name\n");
+    for (const NamedPicture &p : named_pictures)
+        fprintf(file, "%d %d %d %d %s\n", p.rect.x, p.rect.y, p.rect.w, p.rect.h, p.name);
+    bool failed = ferror(file);
+    if (fclose(file) != 0 || failed)
+        fail("cannot write ", file_name);
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -714,6 +757,7 @@ int main(int argc, char **argv)
     if (save_bitmap(argv[1], tileset, nullptr) != 0)
         fail("cannot write ", argv[1]);
     destroy_bitmap(tileset);
+    write_atlas((std::string(argv[1]) + ".atlas").c_str());
     return 0;
 }
 END_OF_MAIN()

@@ -13,6 +13,7 @@
 #include "additions/key_help.h"
 #include "additions/other_layers_view.h"
 #include "additions/quit_without_saving.h"
+#include "additions/tile_picker.h"
 #include "frame/editor.h"
 #include "level/map.h"
 #include "level/rescue_copy.h"
@@ -69,7 +70,8 @@ static bool ask_for_ctrl_combination(int scancode)
 }
 
 // The letters that mean something only in navigation mode (W, A, S and D
-// nudge tiles, additions/building/building_keys.h).
+// nudge tiles, additions/building/building_keys.h), and those of the picker's
+// grid while it is open.
 static bool navigation_letter(int scancode)
 {
     switch (scancode) {
@@ -82,6 +84,10 @@ static bool navigation_letter(int scancode)
     case KEY_S:
     case KEY_D:
         return edit_mode == 0 && !ctrl_held();
+    case KEY_X:
+    case KEY_Y:
+    case KEY_P:
+        return tile_picker_open && !ctrl_held();
     default:
         return false;
     }

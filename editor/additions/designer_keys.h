@@ -9,6 +9,7 @@
 //   F1                    the list of keys, or not
 //   L (navigation mode)   the other layers dimmed under the active one, or not
 //   T (navigation mode)   the tile picker (tile_picker.h), which has its own step
+//   X, Y, P (picker open)  the picker's grid (tile_picker.h)
 //   G, H (navigation mode) the snapping grid (snap_grid.h), which has its own step
 //
 // Delete, and W, A, S and D in navigation mode, are building's keys

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "additions/game_tileset_name.h"
+#include "additions/picker/atlas.h"
+#include "additions/picker/small_text_file.h"
 #include "level/file_safety.h"
 #include "level/map.h"
 #include "twin/tileset.h"
@@ -91,9 +93,25 @@ bool make_new_level(const std::string &folder, const std::string &picture)
     bool made = picture_there ||
                 write_whole(placed_picture, std::string(checked.bytes.begin(), checked.bytes.end()),
                             reason);
+    // The picture's atlas goes with it, unless the folder has one already.
+    std::string atlas_text, atlas_reason;
+    std::string placed_atlas = placed_picture + ".atlas";
+    bool atlas_copied = made && lstat(placed_atlas.c_str(), &entry) != 0 &&
+                        read_small_text_file((picture + ".atlas").c_str(), atlas_max_size,
+                                             atlas_text, atlas_reason);
+    if (!atlas_reason.empty())
+        fprintf(stderr, "plotwright: leaving out the atlas %s.atlas: %s\n", picture.c_str(),
+                atlas_reason.c_str());
+    if (atlas_copied && !write_whole(placed_atlas, atlas_text, reason)) {
+        if (!picture_there)
+            unlink(placed_picture.c_str());
+        made = atlas_copied = false;
+    }
     Map empty;
     strcpy(empty.tileset_name, name.c_str());
     if (made && !write_whole(level_file, level_text(empty), reason)) {
+        if (atlas_copied)
+            unlink(placed_atlas.c_str());
         if (!picture_there)
             unlink(placed_picture.c_str());
         made = false;

@@ -1,6 +1,7 @@
 // A new level from nothing but a picture: `plotwright --new FOLDER --tileset
 // PICTURE` makes FOLDER (its parent must exist), puts the picture in it
-// (copied, unless it is there already), writes an empty level that names
+// (copied, unless it is there already) with its atlas when one lies beside
+// it (additions/picker/atlas.h), writes an empty level that names
 // it, and starts the editor there. Nothing is made when the folder already
 // holds a level file or another file of the picture's name, when the game
 // could not load the picture, or when its name would not reach the game

@@ -1,10 +1,18 @@
-// The tile picker: in place of the level, the tileset itself, with a grid of
-// cells the size of the selected tile's active frame counted from the
-// tileset's top-left. A left click on a cell makes that cell the frame's
-// source rectangle, storing into setx and sety what typing them would store.
+// The tile picker: in place of the level, the tileset itself, pixel for
+// pixel below a header of four lines. A left click on a picture of the
+// tileset's atlas (additions/picker/atlas.h) makes that picture the selected
+// tile's active frame (setx, sety, width and height); without an atlas, a
+// click on a cell of a grid of the frame's size (additions/picker/picker_grid.h)
+// makes that cell the frame's source (setx and sety). A drag makes the
+// rectangle from the pixel pressed to the pixel released, both included,
+// the frame's source. Each change is one step of the undo history. The
+// picture or cell under the pointer is outlined in yellow, the frame's
+// present source in white.
 // T in navigation mode opens it (with a tile selected and a tileset loaded)
 // and closes it again; the arrow keys scroll it as they scroll the level,
-// from the tileset's top-left at the window's top-left at each opening.
+// and it opens where it was last left. X, Y and P raise the grid's offset
+// across and down and its spacing by a pixel, Shift+X, Shift+Y and Shift+P
+// lower them; the grid is kept for the tileset in the user's config folder.
 #pragma once
 
 extern bool tile_picker_open;

@@ -25,8 +25,9 @@ static void print_help()
           "                   a change to a layer whose copy alone takes more cannot be\n"
           "                   undone, nor can the changes before it\n"
           "  --new FOLDER --tileset PICTURE\n"
-          "                   make FOLDER (not its parents) with a copy of PICTURE and\n"
-          "                   an empty level that names it, and edit that level\n"
+          "                   make FOLDER (not its parents) with a copy of PICTURE (and\n"
+          "                   of PICTURE.atlas, when there is one) and an empty level\n"
+          "                   that names it, and edit that level\n"
           "  --help           show this help and exit\n"
           "  --version        show the version and exit\n",
           stdout);
