@@ -7,7 +7,6 @@
 #include "additions/building/brush.h"
 #include "additions/building/group_edits.h"
 #include "additions/change_history.h"
-#include "desktop/window_scale.h"
 #include "frame/editor.h"
 
 const int middle_button = 4;
@@ -36,11 +35,6 @@ struct Press {
 Press press;
 
 }  // namespace
-
-static WorldPoint pointer_in_world()
-{
-    return WorldPoint{int64_t(pointer_x()) + scroll_x, int64_t(pointer_y()) + scroll_y};
-}
 
 // Takes the undo step before the gesture's first change, then counts each.
 static void about_to_change()
