@@ -207,6 +207,9 @@ TEST_F(BuildingTest, PaintingStrokeIsOneUndoStepAndCountsEachStamp)
 
 TEST_F(BuildingTest, OnTheGridAClickStampsOnceAndADragPaintsFromThePress)
 {
+    struct GridOffAfter {
+        ~GridOffAfter() { snap_grid_on = false; }
+    } grid_off_after;
     put_tile(0, 0, 0);
     edit_mode = 0;
     snap_grid_on = true;
@@ -225,7 +228,6 @@ TEST_F(BuildingTest, OnTheGridAClickStampsOnceAndADragPaintsFromThePress)
     EXPECT_EQ(layer.tiles[2].x, 96);
     EXPECT_EQ(layer.tiles[3].x, 128);
     EXPECT_EQ(layer.tiles[3].y, 192);
-    snap_grid_on = false;
 }
 
 TEST_F(BuildingTest, GestureEndsWhenSomethingElseChangesTheLevel)

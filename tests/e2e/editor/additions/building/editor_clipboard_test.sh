@@ -72,7 +72,8 @@ wait_pixel 200 400 "$outline" "the pasted block, selected"
 wait_pixel 250 420 "$outline" "the pasted walker, selected"
 ctrl x                         # the selection goes
 wait_pixel 200 400 0,0,0 "the pasted block after Ctrl+X"
-ctrl z                         # and comes back, no longer selected
+xdotool key ctrl+z             # and comes back, no longer selected (a tap: undo
+                               # acts on every press, and a held key repeats)
 wait_pixel 200 400 "$grey" "the pasted block after Ctrl+Z"
 e2e_move 40 250
 ctrl v                         # the cut group at (40, 250)
