@@ -1,6 +1,5 @@
 #include "additions/building/clipboard.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
