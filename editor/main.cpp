@@ -16,6 +16,7 @@
 #include <cstdio>
 
 #include "additions/building/building_keys.h"
+#include "additions/building/clipboard.h"
 #include "additions/building/middle_button.h"
 #include "additions/building/selection_outline.h"
 #include "additions/change_history.h"
@@ -171,6 +172,7 @@ int main(int argc, char *argv[])
         mark_rescue_copy_saved();
         free_map(level);
         clear_history();
+        release_clipboard();
         return 0;
     }
     bool saved = save_map(level, level_file);
@@ -178,6 +180,7 @@ int main(int argc, char *argv[])
         mark_rescue_copy_saved();
     free_map(level);
     clear_history();
+    release_clipboard();
     return saved ? 0 : 1;
 }
 END_OF_MAIN()

@@ -93,6 +93,12 @@ static bool navigation_letter(int scancode)
     }
 }
 
+// Ctrl+C, Ctrl+X and Ctrl+V, the clipboard's keys (building/building_keys.h).
+static bool clipboard_combination(int scancode)
+{
+    return ctrl_held() && (scancode == KEY_C || scancode == KEY_X || scancode == KEY_V);
+}
+
 // Runs on the library's input thread for each press about to be buffered;
 // the library drops a press whose character and scancode both come back 0.
 static int take_designer_keys(int character, int *scancode)
@@ -101,7 +107,7 @@ static int take_designer_keys(int character, int *scancode)
     bool designer_key = ask_for_ctrl_combination(*scancode) || *scancode == KEY_PGDN ||
                         *scancode == KEY_PGUP || *scancode == KEY_F1 || *scancode == KEY_DEL ||
                         (*scancode >= KEY_F5 && *scancode <= KEY_F8) ||
-                        navigation_letter(*scancode);
+                        navigation_letter(*scancode) || clipboard_combination(*scancode);
     if (!designer_key)
         return character;
     *scancode = 0;

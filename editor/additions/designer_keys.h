@@ -12,9 +12,9 @@
 //   X, Y, P (picker open)  the picker's grid (tile_picker.h)
 //   G, H (navigation mode) the snapping grid (snap_grid.h), which has its own step
 //
-// Delete, and W, A, S and D in navigation mode, are building's keys
-// (building/building_keys.h): they have their own step, and are kept out of
-// field entry here with the rest.
+// Delete, W, A, S and D in navigation mode, and Ctrl+C, Ctrl+X and Ctrl+V
+// (the clipboard) are building's keys (building/building_keys.h): they have
+// their own step, and are kept out of field entry here with the rest.
 //   F5, F6, F7            play-testing (playtest/play_test.h, playtest/run_path.h),
 //                         which has its own steps
 //   F8                    the level's warnings (warnings/warnings_list.h), which

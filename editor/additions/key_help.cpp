@@ -34,6 +34,8 @@ static const char *const key_lines[] = {
     "Shift+middle click    a tile in or out of the selection;",
     "                      on empty space: select nothing",
     "Delete                remove the selection or the tile",
+    "Ctrl+C, Ctrl+X        copy, cut the selection or tile",
+    "Ctrl+V                paste it at the pointer",
     "F5                    save and play in Tarrow",
     "F6                    the same, from the pointer",
     "F7                    the last run's path",

@@ -76,3 +76,12 @@ bool load_map(Map &map, const char *file_name);
 bool save_map(Map &map, const char *file_name);
 // The level as save_map writes it.
 std::string level_text(const Map &map);
+
+// One layer block of the level file on its own (the tile count, then the
+// tiles), as the editor keeps a group of tiles outside any level.
+std::string layer_text(const Layer &layer);
+// Reads a file that holds exactly one layer block into layer, which must be
+// empty, with the level reader's checks; a tile may keep any type, as the
+// editor holds it. Nothing is shown: at the first fault the layer is left
+// empty and false returned, with the fault in words in fault.
+bool load_layer_block(Layer &layer, const char *file_name, std::string &fault);

@@ -17,6 +17,9 @@
 // is first copied beside it, so the save at exit loses nothing that was not
 // understood. Arrays are sized for no more than the tokens left could fill,
 // so a file cannot make the editor allocate more than it describes.
+//
+// A file of one layer block alone (the editor's clipboard) is read with the
+// same checks, quietly: its first fault is handed back and nothing is kept.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -45,6 +48,7 @@ struct MapReader {
     MapTokens tokens;
     bool stopped = false;       // a fault ended the reading
     std::string original_note;  // what became of the original file, once decided
+    std::string *fault = nullptr;  // set for a block of tiles alone: a fault goes here, unshown
 };
 
 // Which value a token should hold, for messages: layer, tile and frame
@@ -111,10 +115,14 @@ static void stop_reading(MapReader &r, const Place &place, const std::string &ki
                        std::to_string(r.tokens.token_line) + ": expected " + describe(place) +
                        " (" + kind + ") but ";
     text += found ? "found " + quoted(*found) : std::string("the file ends after this line");
+    r.stopped = true;
+    if (r.fault) {
+        *r.fault = text;
+        return;
+    }
     text += ". Reading stops here; the level keeps what was read before.";
     text += note_on_original(r);
     show_message(text.c_str());
-    r.stopped = true;
 }
 
 // Whether reading goes on with the next token, of the kind named; at the end
@@ -207,7 +215,7 @@ static bool read_tile(MapReader &r, Layer &layer, int layer_index)
     int32_t type, x, y, frames;
     if (!read_int(r, type, {"the type", layer_index, j}))
         return false;
-    if (type < lowest_type || type > highest_type) {
+    if ((type < lowest_type || type > highest_type) && !r.fault) {
         show_correction(
             r, "Tile #%d of layer #%d uses a not existing type. Its type will be set to 0.", j,
             layer_index);
@@ -217,6 +225,11 @@ static bool read_tile(MapReader &r, Layer &layer, int layer_index)
         !read_int(r, y, {"the y position", layer_index, j}) ||
         !read_int(r, frames, {"the frame count", layer_index, j}))
         return false;
+    if (frames < 1 && r.fault) {
+        stop_reading(r, {"the frame count", layer_index, j}, "a whole number, 1 or more",
+                     &r.tokens.token);
+        return false;
+    }
     if (frames < 1) {
         show_correction(r,
                         "Tile #%d of layer #%d uses a not existing frame number. Its frame number "
@@ -353,4 +366,28 @@ bool load_map(Map &map, const char *file_name)
     // what the empty level lacks.
     return !r.original_note.empty() || (had_tokens && wrong_header) ||
            (read_error && read_error != ENOENT);
+}
+
+// Every tile was made by the editor, which holds any type, so a type is kept
+// as it is; anything else the level's reader would correct is a fault here.
+bool load_layer_block(Layer &layer, const char *file_name, std::string &fault)
+{
+    MapReader r;
+    r.file_name = file_name;
+    r.fault = &fault;
+    int read_error = read_tokens(r.tokens, file_name);
+    if (read_error) {
+        fault = std::string(file_name) + " could not be read (" + read_error_text(read_error) + ")";
+        return false;
+    }
+    read_layer(r, layer, -1);
+    expect_end(r);
+    if (!r.stopped)
+        return true;
+    for (int32_t j = 0; j < layer.tile_count; j++)
+        free_frames(layer.tiles[j]);
+    free(layer.tiles);
+    layer.tiles = nullptr;
+    layer.tile_count = 0;
+    return false;
 }

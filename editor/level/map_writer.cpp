@@ -45,6 +45,30 @@ static void put_float(std::string *out, size_t &length, float value)
     }
 }
 
+// Writes a layer block (the tile count, then the tiles) to out, or only
+// counts its length when out is null.
+static void put_layer(const Layer &layer, std::string *out, size_t &length)
+{
+    put_int(out, length, layer.tile_count);
+    for (int32_t j = 0; j < layer.tile_count; j++) {
+        const Tile &tile = layer.tiles[j];
+        put_int(out, length, tile.type);
+        put_int(out, length, tile.x);
+        put_int(out, length, tile.y);
+        put_int(out, length, tile.frames);
+        for (int32_t k = 0; k < tile.frames; k++) {
+            put_int(out, length, tile.setx[k]);
+            put_int(out, length, tile.sety[k]);
+            put_int(out, length, tile.sizex[k]);
+            put_int(out, length, tile.sizey[k]);
+        }
+        put_float(out, length, tile.d1);
+        put_float(out, length, tile.d2);
+        put_float(out, length, tile.d3);
+        put_float(out, length, tile.d4);
+    }
+}
+
 // Writes the level's text to out, or only counts its length when out is null.
 static size_t put_level(const Map &map, std::string *out)
 {
@@ -56,26 +80,8 @@ static size_t put_level(const Map &map, std::string *out)
         *out += name;
         *out += '\n';
     }
-    for (const Layer &layer : map.layers) {
-        put_int(out, length, layer.tile_count);
-        for (int32_t j = 0; j < layer.tile_count; j++) {
-            const Tile &tile = layer.tiles[j];
-            put_int(out, length, tile.type);
-            put_int(out, length, tile.x);
-            put_int(out, length, tile.y);
-            put_int(out, length, tile.frames);
-            for (int32_t k = 0; k < tile.frames; k++) {
-                put_int(out, length, tile.setx[k]);
-                put_int(out, length, tile.sety[k]);
-                put_int(out, length, tile.sizex[k]);
-                put_int(out, length, tile.sizey[k]);
-            }
-            put_float(out, length, tile.d1);
-            put_float(out, length, tile.d2);
-            put_float(out, length, tile.d3);
-            put_float(out, length, tile.d4);
-        }
-    }
+    for (const Layer &layer : map.layers)
+        put_layer(layer, out, length);
     return length;
 }
 
@@ -88,6 +94,16 @@ std::string level_text(const Map &map)
     std::string out;
     out.reserve(put_level(map, nullptr));
     put_level(map, &out);
+    return out;
+}
+
+std::string layer_text(const Layer &layer)
+{
+    size_t length = 0;
+    put_layer(layer, nullptr, length);
+    std::string out;
+    out.reserve(length);
+    put_layer(layer, &out, length);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "additions/building/clipboard.h"
 #include "additions/building/group_edits.h"
 #include "additions/building/selection.h"
 #include "additions/change_history.h"
@@ -72,6 +73,50 @@ static void wait_after_change(int key_code)
     wait_key_release(key_code);
 }
 
+static void copy_targets()
+{
+    std::vector<int32_t> targets = building_targets();
+    if (targets.empty())
+        return;
+    Layer group;
+    copy_group(level.layers[active_layer], targets, group);
+    keep_on_clipboard(group);
+    for (int32_t i = 0; i < group.tile_count; i++)
+        free_frames(group.tiles[i]);
+}
+
+static void paste_clipboard()
+{
+    Layer group;
+    if (!take_from_clipboard(group) || group.tile_count == 0)
+        return;
+    record_change();
+    selection = paste_group(level.layers[active_layer], group, placement_of(pointer_in_world()));
+    selection_follows_layer();
+    level_changes++;
+    for (int32_t i = 0; i < group.tile_count; i++)
+        free_frames(group.tiles[i]);
+}
+
+// A clipboard key acts when it goes down while Ctrl is held.
+struct ClipboardKey {
+    int key_code;
+    void (*act)();
+    bool down;
+};
+
+static void cut_targets()
+{
+    copy_targets();
+    delete_targets();
+}
+
+static ClipboardKey clipboard_keys[] = {
+    {KEY_C, copy_targets, false},
+    {KEY_X, cut_targets, false},
+    {KEY_V, paste_clipboard, false},
+};
+
 void building_keys()
 {
     keep_selection_valid();
@@ -89,5 +134,11 @@ void building_keys()
             nudge_targets(nudge.dx * nudge_distance(), nudge.dy * nudge_distance());
             wait_after_change(nudge.key_code);
         }
+    }
+    for (ClipboardKey &clipboard_key : clipboard_keys) {
+        bool down = key[clipboard_key.key_code];
+        if (down && !clipboard_key.down && (key_shifts & KB_CTRL_FLAG))
+            clipboard_key.act();
+        clipboard_key.down = down;
     }
 }

@@ -1,7 +1,15 @@
 // Keys that change the selection, or without one the selected tile:
 //   Delete                    takes the tiles out (both modes)
 //   W, A, S, D (navigation)   nudge them one pixel up, left, down, right
-// Each press is one undo step and acts once, however long it is held.
+//   Ctrl+C, Ctrl+X            copy them to the clipboard (clipboard.h), or cut
+//                             them (both modes)
+//   Ctrl+V                    pastes the clipboard with its top-left at the
+//                             pointer (on the grid while snapping is on),
+//                             appended to the active layer; the pasted tiles
+//                             become the selection (both modes)
+// Each press is one undo step, copying none, and acts once, however long it
+// is held. The clipboard's keys do not hold the frame: C held with Ctrl still
+// shows the origin overlay.
 #pragma once
 
 // The frame step for the keys above.

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "additions/building/brush.h"
+
 void place_tiles(Layer &layer, const std::vector<int32_t> &indices,
                  const std::vector<WorldPoint> &starts, WorldPoint offset)
 {
@@ -39,4 +41,28 @@ void remove_tiles(Layer &layer, const std::vector<int32_t> &indices)
     } else {
         layer.tiles = static_cast<Tile *>(resize_array(layer.tiles, sizeof(Tile) * kept));
     }
+}
+
+void copy_group(const Layer &layer, const std::vector<int32_t> &indices, Layer &group)
+{
+    Brush brush = brush_of(layer, indices, 0);
+    for (int32_t index : indices) {
+        Tile copy = whole_copy(layer.tiles[index]);
+        copy.x = tile_position(copy.x - brush.left);
+        copy.y = tile_position(copy.y - brush.top);
+        add(group, copy);
+    }
+}
+
+std::vector<int32_t> paste_group(Layer &layer, const Layer &group, WorldPoint top_left)
+{
+    std::vector<int32_t> pasted;
+    for (int32_t i = 0; i < group.tile_count; i++) {
+        Tile copy = whole_copy(group.tiles[i]);
+        copy.x = tile_position(top_left.x + copy.x);
+        copy.y = tile_position(top_left.y + copy.y);
+        pasted.push_back(layer.tile_count);
+        add(layer, copy);
+    }
+    return pasted;
 }

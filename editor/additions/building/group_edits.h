@@ -1,5 +1,6 @@
 // Changes to a group of tiles of one layer, named by their indices
-// (ascending): moving them, and taking them out in one pass.
+// (ascending): moving them, taking them out in one pass, copying them out
+// and putting such a copy back in.
 #pragma once
 
 #include <cstdint>
@@ -19,3 +20,11 @@ std::vector<WorldPoint> positions_of(const Layer &layer, const std::vector<int32
 // Takes the tiles out, releasing their frames; the others keep their order.
 // The array is resized once, to the tiles that are left.
 void remove_tiles(Layer &layer, const std::vector<int32_t> &indices);
+
+// Whole copies of the tiles, in their order, appended to group (empty), with
+// positions relative to their top-left (brush.h): the top-left is (0, 0).
+void copy_group(const Layer &layer, const std::vector<int32_t> &indices, Layer &group);
+
+// Appends whole copies of the group's tiles with the group's (0, 0) at
+// top_left, cut back into the 32-bit world; returns their indices.
+std::vector<int32_t> paste_group(Layer &layer, const Layer &group, WorldPoint top_left);

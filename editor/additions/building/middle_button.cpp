@@ -7,7 +7,6 @@
 #include "additions/building/brush.h"
 #include "additions/building/group_edits.h"
 #include "additions/change_history.h"
-#include "desktop/window_scale.h"
 #include "frame/editor.h"
 
 const int middle_button = 4;
@@ -30,17 +29,13 @@ struct Press {
     WorldPoint offset{0, 0};      // move: how far the tiles are now
     Brush brush;                  // paint
     WorldPoint origin{0, 0};      // paint: the first stamp's top-left
+    WorldPoint cells_from{0, 0};  // paint: where the cells are counted from
     std::set<Cell> painted;
 };
 
 Press press;
 
 }  // namespace
-
-static WorldPoint pointer_in_world()
-{
-    return WorldPoint{int64_t(pointer_x()) + scroll_x, int64_t(pointer_y()) + scroll_y};
-}
 
 // Takes the undo step before the gesture's first change, then counts each.
 static void about_to_change()
@@ -68,6 +63,8 @@ static void stamp_cell(const Cell &cell)
     changed();
 }
 
+// The cells are counted from the press, so that the pointer starts in the
+// first stamp's cell also when the grid put that stamp beside the pointer.
 static void start_painting(WorldPoint at)
 {
     std::vector<int32_t> targets = building_targets();
@@ -79,14 +76,15 @@ static void start_painting(WorldPoint at)
     int32_t frame = targets.size() == 1 && targets[0] == selected_tile ? active_frame : 0;
     press.gesture = Gesture::paint;
     press.brush = brush_of(level.layers[active_layer], targets, frame);
-    press.origin = at;
+    press.origin = placement_of(at);
+    press.cells_from = at;
     press.painted.clear();
     stamp_cell(Cell{0, 0});
 }
 
 static void paint_to(WorldPoint at)
 {
-    for (const Cell &cell : cells_on_path(press.last, at, press.origin, press.brush.width,
+    for (const Cell &cell : cells_on_path(press.last, at, press.cells_from, press.brush.width,
                                           press.brush.height))
         stamp_cell(cell);
 }
@@ -129,7 +127,7 @@ static void start_press(WorldPoint at)
     } else if (hit >= 0) {
         start_moving(hit);
     } else {
-        start_painting(placement_of(at));
+        start_painting(at);
     }
 }
 

@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "additions/snap_grid.h"
+#include "desktop/window_scale.h"
+#include "frame/editor.h"
 
 struct WorldPoint {
     int64_t x;
@@ -28,4 +30,10 @@ inline WorldPoint placement_of(WorldPoint point)
     if (!snap_grid_on)
         return point;
     return WorldPoint{snap_to_grid(tile_position(point.x)), snap_to_grid(tile_position(point.y))};
+}
+
+// The world point under the pointer.
+inline WorldPoint pointer_in_world()
+{
+    return WorldPoint{int64_t(pointer_x()) + scroll_x, int64_t(pointer_y()) + scroll_y};
 }

@@ -17,8 +17,3 @@ std::string tarrow_beside_editor(std::string &looked);
 const int not_started = 127;  // as a shell says of a program it could not run
 int run_and_wait(const std::string &program, const std::vector<std::string> &arguments,
                  bool quiet);
-
-// The editor's folder in the user's cache ($XDG_CACHE_HOME when absolute,
-// else ~/.cache, then plotwright), made when missing. Empty when it cannot
-// be made or written, or when root would make it in another user's folder.
-std::string editor_cache_folder();

@@ -18,6 +18,7 @@
 #include "additions/designer_keys.h"
 #include "additions/playtest/game_launch.h"
 #include "additions/playtest/run_path.h"
+#include "additions/user_folders.h"
 #include "additions/window_title.h"
 #include "desktop/desktop.h"
 #include "desktop/window_scale.h"

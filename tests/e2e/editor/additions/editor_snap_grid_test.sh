@@ -2,9 +2,12 @@
 # exactly where the pointer is; G turns it on, drawn as faint lines behind
 # the tiles, and a new block (also by left Ctrl over a tile) goes on the grid
 # point nearest the pointer; H steps the grid 32, 64, 8, 16; G turns it off
-# again. G and H do nothing in edit mode.
+# again. G and H do nothing in edit mode. Building snaps too: a middle-click
+# stamp, each cell a middle drag paints, a middle drag's move and a Ctrl+V
+# paste put their top-left on the nearest grid point.
 source "$E2E_LIB"
 e2e_setup
+export XDG_CACHE_HOME="$WORK/cache"
 
 cd "$WORK/level"
 convert -size 32x32 xc:'rgb(40,90,160)' tiles.bmp
@@ -36,6 +39,24 @@ e2e_click 1 500 350               # (512, 320)
 e2e_hold h                        # 8
 e2e_hold h                        # 16
 e2e_click 1 600 456               # (608, 464): ties go right and down
+middle_drag() {  # from ($1, $2) to ($3, $4)
+    e2e_move "$1" "$2"
+    xdotool mousedown 2; sleep 0.15
+    xdotool mousemove --window "$WIN" "$3" "$4"; sleep 0.15
+    xdotool mouseup 2; sleep 0.15
+}
+middle_drag 150 505 150 505       # a stamp of the selected block at (144, 512)
+middle_drag 211 563 275 563       # painting from (208, 560): cells at 208, 240, 272
+middle_drag 410 410 450 430       # the first block, from (401, 402) aimed 40 right and
+                                  # 20 down at (441, 422), goes to (448, 416)
+xdotool keydown Control_L; e2e_hold c; xdotool keyup Control_L   # it goes on the clipboard
+end=$((SECONDS + E2E_DEADLINE))
+until [ -s "$XDG_CACHE_HOME/plotwright/clipboard.txt" ]; do
+    [ $SECONDS -lt $end ] || fail "Ctrl+C wrote no clipboard; the editor said: $(cat "$WORK/app.out")"
+    sleep 0.1
+done
+e2e_move 123 245
+xdotool keydown Control_L; e2e_hold v; xdotool keyup Control_L   # pasted at (128, 240)
 e2e_hold g                        # off
 e2e_click 1 701 455               # exactly (701, 455)
 e2e_hold Escape
@@ -43,6 +64,7 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
 block() { echo "1 $1 $2 1 0 0 32 32 0 0 0 0"; }
-expected="001 tiles.bmp 6 $(block 401 402) $(block 288 352) $(block 288 352) $(block 512 320) $(block 608 464) $(block 701 455) 0 0 0 0"
-e2e_expect_map "$expected" "after the grid"
+expected="001 tiles.bmp 11 $(block 448 416) $(block 288 352) $(block 288 352) $(block 512 320) $(block 608 464)
+    $(block 144 512) $(block 208 560) $(block 240 560) $(block 272 560) $(block 128 240) $(block 701 455) 0 0 0 0"
+e2e_expect_map "$(echo $expected)" "after the grid"
 echo "ok"

@@ -10,6 +10,7 @@
 #include "additions/building/group_edits.h"
 #include "additions/building/middle_button.h"
 #include "additions/building/selection.h"
+#include "additions/snap_grid.h"
 #include "frame_step_fixture.h"
 
 // Cells read as (column, row) in a failure.
@@ -202,6 +203,31 @@ TEST_F(BuildingTest, PaintingStrokeIsOneUndoStepAndCountsEachStamp)
     EXPECT_TRUE(level_unsaved());
     undo_change();
     EXPECT_EQ(level.layers[0].tile_count, 1);
+}
+
+TEST_F(BuildingTest, OnTheGridAClickStampsOnceAndADragPaintsFromThePress)
+{
+    struct GridOffAfter {
+        ~GridOffAfter() { snap_grid_on = false; }
+    } grid_off_after;
+    put_tile(0, 0, 0);
+    edit_mode = 0;
+    snap_grid_on = true;
+    snap_grid_step = 32;
+    frame(90, 90, middle);  // the stamp goes to (96, 96), right of and below the pointer
+    frame(90, 90, middle);
+    frame(90, 90, 0);
+    Layer &layer = level.layers[0];
+    ASSERT_EQ(layer.tile_count, 2) << "a click stamped more than once";
+    EXPECT_EQ(layer.tiles[1].x, 96);
+    EXPECT_EQ(layer.tiles[1].y, 96);
+    frame(90, 200, middle);  // a drag 60 right: two cells, at 96 and 128
+    frame(150, 200, middle);
+    frame(150, 200, 0);
+    ASSERT_EQ(layer.tile_count, 4);
+    EXPECT_EQ(layer.tiles[2].x, 96);
+    EXPECT_EQ(layer.tiles[3].x, 128);
+    EXPECT_EQ(layer.tiles[3].y, 192);
 }
 
 TEST_F(BuildingTest, GestureEndsWhenSomethingElseChangesTheLevel)
