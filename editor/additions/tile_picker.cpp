@@ -74,7 +74,7 @@ static void pick_cell()
             int32_t setx = int32_t(cell_of(x, width) * width);
             int32_t sety = int32_t(cell_of(y, height) * height);
             if (tile->setx[active_frame] != setx || tile->sety[active_frame] != sety) {
-                record_change();
+                record_splice(selected_tile, 1, 1);
                 tile->setx[active_frame] = setx;
                 tile->sety[active_frame] = sety;
                 level_changes++;

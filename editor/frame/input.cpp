@@ -77,10 +77,11 @@ static void left_button_action()
 {
     Layer &layer = active();
     int32_t hit = left_ctrl_held() ? -1 : topmost_under_pointer(layer);
-    before_level_change();
     if (hit >= 0) {
+        before_level_change(hit, 1, 1);
         layer.tiles[hit].type++;
     } else {
+        before_level_change(layer.tile_count, 0, 1);
         int32_t world_x = placement_position(pointer_x() + scroll_x);
         int32_t world_y = placement_position(pointer_y() + scroll_y);
         selected_tile = layer.tile_count;
@@ -98,10 +99,11 @@ static void right_button_action()
     Layer &layer = active();
     int32_t hit = topmost_under_pointer(layer);
     if (hit >= 0) {
-        before_level_change();
         Tile &tile = layer.tiles[hit];
+        bool removing = tile.type <= 0 || left_ctrl_held();
+        before_level_change(hit, 1, removing ? 0 : 1);
         tile.type--;
-        if (tile.type < 0 || left_ctrl_held()) {
+        if (removing) {
             remove(layer, hit);
             fit_selection_to_layer();
         }

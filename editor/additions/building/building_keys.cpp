@@ -20,7 +20,7 @@ static void delete_targets()
     std::vector<int32_t> targets = building_targets();
     if (targets.empty())
         return;
-    record_change();
+    record_tiles_removal(targets);
     remove_tiles(level.layers[active_layer], targets);
     clear_selection();
     selection_follows_layer();
@@ -34,7 +34,7 @@ static void nudge_targets(int64_t dx, int64_t dy)
     if (targets.empty())
         return;
     Layer &layer = level.layers[active_layer];
-    record_change();
+    record_tiles_change(targets);
     place_tiles(layer, targets, positions_of(layer, targets), WorldPoint{dx, dy});
     level_changes++;
 }
