@@ -152,11 +152,13 @@ TEST_F(ChangeHistoryTest, KeepsThousandsOfStepsOnASmallLevel)
 
 TEST_F(ChangeHistoryTest, DropsTheOldestStepsBeyondTheByteLimit)
 {
-    // Each copy of this tile takes 32 MB (two million frames): the limit
-    // holds some of them.
-    const int32_t frames = 2000000;
+    // Each copy of this tile takes 1.6 MB (100,000 frames): the limit holds
+    // some of them.
+    const int32_t frames = 100000;
     put_tile(0, 0, 0);
     put_tile(0, 100, 100, frames);
+    const size_t saved_limit = history_byte_limit;
+    history_byte_limit = size_t(8) << 20;
     const int steps = 30;
     for (int i = 0; i < steps; i++)
         click(1, 110, 110);
@@ -166,6 +168,7 @@ TEST_F(ChangeHistoryTest, DropsTheOldestStepsBeyondTheByteLimit)
     const int kept = int(undo_steps());
     while (undo_change()) {
     }
+    history_byte_limit = saved_limit;
     EXPECT_EQ(level.layers[0].tiles[1].type, 1 + steps - kept) << "the oldest steps are gone";
 }
 
