@@ -3,12 +3,16 @@
 // raises a type, a Ctrl+right click that removes the first tile (every
 // other tile moves down a place), a middle click that stamps the selected
 // tile, and one step of a painting stroke. Each reports the bytes the
-// history held for it. The level's text for the rescue copy, which a click
+// history held for it. Then the undo and redo of Delete on a hundred tiles
+// spread over the layer. The level's text for the rescue copy, which a click
 // makes before it waits for the button's release, is measured apart: the
 // changes count the level as saved, so that they make none.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "additions/building/group_edits.h"
 #include "additions/building/middle_button.h"
 #include "additions/change_history.h"
 #include "frame/editor.h"
@@ -160,6 +164,23 @@ static void paint_step(benchmark::State &state)
     end_level(state, history, changes);
 }
 
+static void group_removal_undone_and_redone(benchmark::State &state)
+{
+    start_level();
+    std::vector<int32_t> group;
+    for (int32_t i = 5; i < layer_tiles; i += layer_tiles / 100)
+        group.push_back(i);
+    record_tiles_removal(group);
+    remove_tiles(level.layers[0], group);
+    for (auto _ : state) {
+        undo_change();
+        redo_change();
+    }
+    state.counters["history_bytes"] = double(history_bytes());
+    clear_history();
+    free_map(level);
+}
+
 // The copy of the level's text a change brings, apart from the change.
 static void rescue_copy_of_level(benchmark::State &state)
 {
@@ -178,4 +199,5 @@ BENCHMARK(click_raises_type)->Unit(benchmark::kMicrosecond);
 BENCHMARK(click_removes_first_tile)->Unit(benchmark::kMicrosecond);
 BENCHMARK(middle_click_stamps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paint_step)->Unit(benchmark::kMicrosecond);
+BENCHMARK(group_removal_undone_and_redone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rescue_copy_of_level)->Unit(benchmark::kMillisecond);

@@ -4,8 +4,10 @@
 // whatever its size and the bytes it counts are the bytes it holds. Undoing
 // a step puts its splices back last first, each time copying what is there
 // now into the opposite step (the one that redoes it, or undoes the redo),
-// whose splices therefore come in the opposite order. Tiles put back get
-// frame arrays of their own again.
+// whose splices therefore come in the opposite order. Splices that lie
+// apart and all grow or all shrink the layer (a group taken out) go back in
+// one pass, so that each tile of a large layer moves once, not once per
+// splice. Tiles put back get frame arrays of their own again.
 //
 // A step that cannot be kept (its copy would pass the limit alone, or the
 // memory for it cannot be had) leaves a gap: the steps on the far side of
@@ -276,54 +278,168 @@ bool add_to_last_step(const Change &change)
     return true;
 }
 
-// Replaces the count tiles at first with the given tiles, whose frames
-// follow one another in frames; the level owns the new tiles.
-void replace_tiles(Layer &layer, int32_t first, int32_t count, const Tile *tiles,
-                   int32_t tile_count, const int32_t *frames)
+// Makes count tiles at index at of the layer from the step's tiles from
+// index tile on, whose frames start at index frame; the level owns them.
+void put_in(Layer &layer, int32_t at, const Step &step, size_t tile, size_t frame, int32_t count)
 {
-    for (int32_t i = first; i < first + count; i++)
-        free_frames(layer.tiles[i]);
-    int32_t old_total = layer.tile_count;
-    int32_t total = old_total - count + tile_count;
-    size_t tail = size_t(old_total - first - count);
-    if (total > old_total)
-        layer.tiles = static_cast<Tile *>(resize_array(layer.tiles, sizeof(Tile) * total));
-    if (tail > 0)
-        memmove(static_cast<void *>(layer.tiles + first + tile_count), layer.tiles + first + count,
-                sizeof(Tile) * tail);
-    if (total == 0 && old_total > 0) {
-        free(layer.tiles);
-        layer.tiles = nullptr;
-    } else if (total < old_total) {
-        layer.tiles = static_cast<Tile *>(resize_array(layer.tiles, sizeof(Tile) * total));
-    }
-    layer.tile_count = total;
-    for (int32_t j = 0; j < tile_count; j++) {
-        const Tile &copy = tiles[j];
-        Tile tile(copy.x, copy.y, copy.type, copy.d1, copy.d2, copy.d3, copy.d4, copy.frames);
-        for (int32_t *array : {tile.setx, tile.sety, tile.sizex, tile.sizey}) {
-            std::copy(frames, frames + tile.frames, array);
-            frames += tile.frames;
+    const int32_t *frames = step.frames.data() + frame;
+    for (int32_t j = 0; j < count; j++) {
+        const Tile &copy = step.tiles[tile + size_t(j)];
+        Tile made(copy.x, copy.y, copy.type, copy.d1, copy.d2, copy.d3, copy.d4, copy.frames);
+        for (int32_t *array : {made.setx, made.sety, made.sizex, made.sizey}) {
+            std::copy(frames, frames + made.frames, array);
+            frames += made.frames;
         }
-        layer.tiles[first + j] = tile;
+        layer.tiles[at + j] = made;
     }
 }
 
-// Puts the step's tiles back in place of what its splices put in, the last
-// splice first, copying what was there into opposite unless that copy has
-// failed (kept false). Selects where the change was made.
-void put_back(Step &step, Step &opposite, bool &kept)
+void free_frames_of(Layer &layer, int32_t first, int32_t count)
 {
-    Layer &layer = level.layers[step.layer];
-    try {
-        size_t tiles = 0;
-        for (const Splice &splice : step.splices)
-            tiles += size_t(splice.now);
-        opposite.splices.reserve(step.splices.size());
-        opposite.tiles.reserve(tiles);
-    } catch (const std::bad_alloc &) {
-        kept = false;
+    for (int32_t i = first; i < first + count; i++)
+        free_frames(layer.tiles[i]);
+}
+
+// Gives the layer's array room for total tiles, none when there are none.
+void resize_layer(Layer &layer, int32_t total)
+{
+    if (total == 0 && layer.tile_count > 0) {
+        free(layer.tiles);
+        layer.tiles = nullptr;
+    } else if (total != layer.tile_count) {
+        layer.tiles = static_cast<Tile *>(resize_array(layer.tiles, sizeof(Tile) * total));
     }
+}
+
+// Moves count tiles from index from to index to of the layer's array.
+void move_tiles(Layer &layer, int32_t from, int32_t to, int32_t count)
+{
+    if (count > 0 && from != to)
+        memmove(static_cast<void *>(layer.tiles + to), layer.tiles + from,
+                sizeof(Tile) * size_t(count));
+}
+
+// Where a splice of a step lies in the level as it is, and the tiles it holds.
+struct Place {
+    int32_t at;
+    int32_t now;
+    int32_t held;
+    size_t tile;   // index of its first held tile in the step
+    size_t frame;  // and of that tile's first frame value
+};
+
+// The step's splices as places in the level as it is, lowest first, when
+// they lie one above another apart and none shrinks the layer while
+// another grows it (a group taken out, and its redo): then they go back in
+// one pass over the layer. Empty otherwise.
+std::vector<Place> places_apart(const Step &step)
+{
+    const std::vector<Splice> &splices = step.splices;
+    size_t count = splices.size();
+    bool descending = count > 1, ascending = count > 1, growing = false, shrinking = false;
+    for (size_t j = 0; j < count; j++) {
+        growing = growing || splices[j].held > splices[j].now;
+        shrinking = shrinking || splices[j].held < splices[j].now;
+        if (j > 0) {
+            const Splice &before = splices[j - 1], &after = splices[j];
+            descending = descending && after.first + after.held <= before.first;
+            ascending = ascending && after.first >= before.first + before.now;
+        }
+    }
+    if ((!descending && !ascending) || (growing && shrinking))
+        return {};
+    std::vector<Place> places(count);
+    size_t tile = 0, frame = 0;
+    for (size_t j = 0; j < count; j++) {
+        places[j] = Place{splices[j].first, splices[j].now, splices[j].held, tile, frame};
+        for (int32_t k = 0; k < splices[j].held; k++)
+            frame += 4 * size_t(step.tiles[tile++].frames);
+    }
+    // Splices made one below another: each lower one moves those made
+    // before it.
+    if (descending) {
+        std::reverse(places.begin(), places.end());
+        int32_t shift = 0;
+        for (Place &place : places) {
+            place.at += shift;
+            shift += place.now - place.held;
+        }
+    }
+    return places;
+}
+
+// Copies the tiles in the places into opposite, made lowest first, each
+// where it lies once those below it are back.
+void hold_places(Step &opposite, Layer &layer, const std::vector<Place> &places)
+{
+    std::vector<Change> changes;
+    for (const Place &place : places)
+        changes.push_back(Change{place.at, place.now, place.held});
+    hold(opposite, layer, changes, room_with(opposite, layer, changes));
+    int32_t shift = 0;
+    for (size_t j = 0; j < places.size(); j++) {
+        opposite.splices[j].first += shift;
+        shift += places[j].held - places[j].now;
+    }
+}
+
+// Puts the held tiles back in place of the tiles in the places, moving each
+// tile of the layer once: upwards from the top when the layer grows,
+// downwards from the bottom when it shrinks.
+void put_back_places(Layer &layer, const Step &step, const std::vector<Place> &places)
+{
+    int32_t old_total = layer.tile_count, total = old_total;
+    for (const Place &place : places) {
+        free_frames_of(layer, place.at, place.now);
+        total += place.held - place.now;
+    }
+    // Tiles after place j, up to the next place, move by shifts[j].
+    std::vector<int32_t> shifts(places.size());
+    int32_t shift = 0;
+    for (size_t j = 0; j < places.size(); j++)
+        shifts[j] = shift += places[j].held - places[j].now;
+    auto move_after = [&](size_t j) {
+        int32_t from = places[j].at + places[j].now;
+        int32_t end = j + 1 < places.size() ? places[j + 1].at : old_total;
+        move_tiles(layer, from, from + shifts[j], end - from);
+    };
+    if (total > old_total) {
+        resize_layer(layer, total);
+        for (size_t j = places.size(); j-- > 0;)
+            move_after(j);
+    } else {
+        for (size_t j = 0; j < places.size(); j++)
+            move_after(j);
+        resize_layer(layer, total);
+    }
+    layer.tile_count = total;
+    for (size_t j = 0; j < places.size(); j++) {
+        const Place &place = places[j];
+        put_in(layer, place.at + shifts[j] - (place.held - place.now), step, place.tile,
+               place.frame, place.held);
+    }
+}
+
+// Puts one splice's held tiles back in place of the tiles it put in.
+void put_back_splice(Layer &layer, const Step &step, const Place &place)
+{
+    free_frames_of(layer, place.at, place.now);
+    int32_t old_total = layer.tile_count;
+    int32_t total = old_total - place.now + place.held;
+    int32_t from = place.at + place.now;
+    if (total > old_total)
+        resize_layer(layer, total);
+    move_tiles(layer, from, place.at + place.held, old_total - from);
+    if (total < old_total)
+        resize_layer(layer, total);
+    layer.tile_count = total;
+    put_in(layer, place.at, step, place.tile, place.frame, place.held);
+}
+
+// Puts the splices back one at a time, the last one first, copying what
+// each replaces into opposite.
+void put_back_one_by_one(Layer &layer, const Step &step, Step &opposite, bool &kept)
+{
     size_t tile_end = step.tiles.size();
     size_t frame_end = step.frames.size();
     for (size_t s = step.splices.size(); s-- > 0;) {
@@ -341,10 +457,43 @@ void put_back(Step &step, Step &opposite, bool &kept)
         size_t frame_start = frame_end;
         for (size_t t = tile_start; t < tile_end; t++)
             frame_start -= 4 * size_t(step.tiles[t].frames);
-        replace_tiles(layer, splice.first, splice.now, step.tiles.data() + tile_start, splice.held,
-                      step.frames.data() + frame_start);
+        put_back_splice(layer, step,
+                        Place{splice.first, splice.now, splice.held, tile_start, frame_start});
         tile_end = tile_start;
         frame_end = frame_start;
+    }
+}
+
+// Puts the step's tiles back in place of what its splices put in, the last
+// splice first, copying what was there into opposite unless that copy has
+// failed (kept false). Selects where the change was made.
+void put_back(Step &step, Step &opposite, bool &kept)
+{
+    Layer &layer = level.layers[step.layer];
+    std::vector<Place> places;
+    try {
+        places = places_apart(step);
+        size_t tiles = 0;
+        for (const Splice &splice : step.splices)
+            tiles += size_t(splice.now);
+        opposite.splices.reserve(step.splices.size());
+        opposite.tiles.reserve(tiles);
+    } catch (const std::bad_alloc &) {
+        places.clear();
+        kept = false;
+    }
+    if (!places.empty()) {
+        if (kept) {
+            try {
+                hold_places(opposite, layer, places);
+            } catch (const std::bad_alloc &) {
+                release(opposite);
+                kept = false;
+            }
+        }
+        put_back_places(layer, step, places);
+    } else {
+        put_back_one_by_one(layer, step, opposite, kept);
     }
     release(step);
     active_layer = step.layer;

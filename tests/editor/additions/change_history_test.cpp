@@ -302,6 +302,23 @@ TEST_F(ChangeHistoryTest, EachKindOfSpliceIsUndoneAndRedoneToTheByte)
              record_tiles_removal({0, 2, 5});
              remove_tiles(layer, {0, 2, 5});
          }},
+        {"neighbours removed in one pass",
+         [](Layer &layer) {
+             record_tiles_removal({1, 2, 3});
+             remove_tiles(layer, {1, 2, 3});
+         }},
+        {"every tile removed in one pass",
+         [](Layer &layer) {
+             record_tiles_removal({0, 1, 2, 3, 4, 5});
+             remove_tiles(layer, {0, 1, 2, 3, 4, 5});
+         }},
+        {"a tile appended and one removed in one step",
+         [](Layer &layer) {
+             record_splice(layer.tile_count, 0, 1);
+             add(layer, new_block(7, 8));
+             record_further_splice(0, 1, 0);
+             remove(layer, 0);
+         }},
         {"tiles moved",
          [](Layer &layer) {
              record_tiles_change({1, 4});
