@@ -641,6 +641,7 @@ void clear_history()
     release_all(undo_list, undo_bytes);
     release_all(redo_list, redo_bytes);
     last_step = LastStep::none;
+    told_of_lost_undo = false;
     current_revision = next_revision++;
     saved_revision = current_revision;
 }

@@ -61,7 +61,7 @@ void mark_level_unlike_file();
 // Forgets every change, to give the memory to the level, and says so once.
 void release_history_for_level();
 
-// Forgets every change, releasing its copies, and counts the level as saved:
-// at exit, so that a leak checker sees no copy left, and in tests that start
-// from a level of their own.
+// Forgets every change, releasing its copies, and counts the level as saved,
+// as at start (a lost step is told again): at exit, so that a leak checker
+// sees no copy left, and in tests that start from a level of their own.
 void clear_history();

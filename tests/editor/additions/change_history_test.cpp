@@ -3,7 +3,10 @@
 // were made, redo puts the change back, and the revision tells whether the
 // level is saved. A step holds only the tiles its change touched.
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -255,6 +258,47 @@ TEST_F(ChangeHistoryTest, AChangeLargerThanTheLimitIsMadeButNotKept)
               "plotwright: a copy of layer 1 for undo would take 2 MiB, more than the 1 MiB the "
               "history may hold, so the changes made so far cannot be undone or redone; the "
               "level itself keeps every change\n");
+}
+
+// The address space the process holds now, in bytes.
+static size_t address_space()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word)
+        if (word == "VmSize:" && status >> word)
+            return size_t(std::stoull(word)) << 10;
+    return 0;
+}
+
+// Leaves the process (a death test's child) 16 MB more address space, then
+// raises the tile twice; ends with status 0 when both changes were made and
+// no step is kept.
+static void raise_twice_with_little_memory()
+{
+    const rlim_t room = rlim_t(16) << 20;
+    rlimit limit = {rlim_t(address_space()) + room, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &limit);
+    click(1, 110, 110);
+    click(1, 110, 110);
+    bool kept_nothing = undo_steps() == 0 && history_bytes() == 0 && !undo_change();
+    std::exit(level.layers[0].tiles[0].type == 3 && kept_nothing ? 0 : 1);
+}
+
+// Without the memory for a copy the change is made all the same, and the
+// steps before it go, since they would put tiles back into a level that
+// never was.
+TEST_F(ChangeHistoryTest, AChangeWhoseCopyFindsNoMemoryIsMadeButNotKept)
+{
+#ifdef HEAP_IS_SANITIZED
+    GTEST_SKIP() << "the sanitizer stops at once when the address space it reserves is taken away";
+#endif
+    put_tile(0, 100, 100, 2000000);  // a copy of it takes 32 MB
+    click(1, 300, 300);
+    ASSERT_EQ(undo_steps(), 1u);
+    EXPECT_EXIT(raise_twice_with_little_memory(), testing::ExitedWithCode(0),
+        "^plotwright: there is not enough memory to keep a copy of layer 1 for undo, so the "
+        "changes made so far cannot be undone or redone; the level itself keeps every change\n$");
 }
 
 // Tiles that differ in every field, frames included, so that a tile put
