@@ -481,6 +481,27 @@ TEST_F(ChangeHistoryTest, AMixedSequenceUndoneWholeGivesTheStartAndRedoneTheEnd)
     EXPECT_FALSE(redo_change());
 }
 
+TEST_F(ChangeHistoryTest, AStrokeIsOneStepThatHoldsNothingMoreForEachStamp)
+{
+    put_varied_tiles(0, 3);
+    selected_tile = 2;
+    edit_mode = 0;
+    const std::string start = level_text(level);
+    frame(400, 300, middle);
+    const size_t after_first_stamp = history_bytes();
+    for (int x = 420; x <= 780; x += 20)
+        frame(x, 300, middle);
+    frame(780, 300, 0);
+    ASSERT_GT(level.layers[0].tile_count, 10);
+    EXPECT_EQ(undo_steps(), 1u);
+    EXPECT_EQ(history_bytes(), after_first_stamp);
+    const std::string painted = level_text(level);
+    ASSERT_TRUE(undo_change());
+    EXPECT_EQ(level_text(level), start);
+    ASSERT_TRUE(redo_change());
+    EXPECT_EQ(level_text(level), painted);
+}
+
 // A layer of count one-frame blocks in rows far below the window, then one
 // block under the pointer at (100, 100) as its last tile.
 static void fill_large_layer(int32_t count)
