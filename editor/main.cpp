@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     if (!options.new_folder.empty() && !make_new_level(options.new_folder, options.new_tileset))
         return 1;
     history_byte_limit = size_t(options.undo_memory) << 20;
-    before_level_change = record_change;
+    before_level_change = record_splice;
     release_memory_for_level = release_memory_beside_level;
     level_differs_from_file = level_unsaved;
     placement_position = snap_to_grid;

@@ -13,8 +13,8 @@ char entry_buffer[9] = "00000000";
 int32_t entry_cursor = 0;
 uint32_t level_changes = 0;
 
-static void nothing_to_do() {}
-void (*before_level_change)() = nothing_to_do;
+static void nothing_to_do(int32_t, int32_t, int32_t) {}
+void (*before_level_change)(int32_t, int32_t, int32_t) = nothing_to_do;
 
 static int32_t as_pointed(int32_t world)
 {

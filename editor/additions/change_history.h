@@ -1,27 +1,43 @@
-// Undo and redo of changes to the level: before each change the layer it is
-// about to change is copied, with the layer, tile and frame the user had
-// selected, so that undoing puts both the tiles and the selection back.
+// Undo and redo of changes to the level. Every change to a layer is told
+// before it is made as one or more splices: "tiles [first, first +
+// old_count) of the active layer are about to be replaced by new_count
+// tiles" (raising a type is (i, 1, 1), placing a block (n, 0, 1), a removal
+// (i, 1, 0)). The history keeps a copy of the old tiles alone, frames and
+// all, with the layer, tile and frame the user had selected, so that undoing
+// puts back both the tiles and the selection, and a change costs what it
+// changes, whatever the size of its layer. One user action is one step,
+// however many splices it takes.
 //
 // The copies the history keeps, for undo and redo together, take at most
 // history_byte_limit bytes: the oldest changes go first, and a change whose
 // copy alone would take more, or whose copy the memory cannot hold, is made
 // but cannot be undone, nor can the changes before it (standard error says
-// so once). At the default limit, with layers of up to 1,600 one-frame
-// tiles, that is at least 1,000 changes. A save does not clear it. Each state of the level has a revision number,
-// so that the editor can tell whether what is on screen is what was saved
-// last.
+// so once). At the default limit a click costs a few hundred bytes, so that
+// is hundreds of thousands of clicks. A save does not clear it. Each state of
+// the level has a revision number, so that the editor can tell whether what
+// is on screen is what was saved last.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 const size_t default_history_byte_limit = size_t(128) << 20;
 // Set once at start (--undo-memory).
 extern size_t history_byte_limit;
 
-// Copies the active layer before a change to it; a new change drops the
-// changes that were undone.
-void record_change();
+// Begins a step: tiles [first, first + old_count) of the active layer are
+// about to become new_count tiles. A new step drops the changes that were
+// undone.
+void record_splice(int32_t first, int32_t old_count, int32_t new_count);
+// The same, as a further part of the step begun last (a painting stroke
+// that goes on over several frames); begins a step when there is none.
+void record_further_splice(int32_t first, int32_t old_count, int32_t new_count);
+// Begins a step that changes the tiles at indices (ascending) in place, or
+// takes them all out.
+void record_tiles_change(const std::vector<int32_t> &indices);
+void record_tiles_removal(const std::vector<int32_t> &indices);
+
 // Put the level back one change, or forward again one undone change, and
 // select where that change was made; false when there is none.
 bool undo_change();
@@ -42,7 +58,7 @@ void mark_level_unlike_file();
 // Forgets every change, to give the memory to the level, and says so once.
 void release_history_for_level();
 
-// Forgets every change, releasing its copies, and counts the level as saved:
-// at exit, so that a leak checker sees no copy left, and in tests that start
-// from a level of their own.
+// Forgets every change, releasing its copies, and counts the level as saved,
+// as at start (a lost step is told again): at exit, so that a leak checker
+// sees no copy left, and in tests that start from a level of their own.
 void clear_history();

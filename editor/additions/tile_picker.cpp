@@ -142,7 +142,7 @@ static void use_area(Tile &tile, const Area &area)
         same = same && *fields[i] == values[i];
     if (same)
         return;
-    record_change();
+    record_splice(selected_tile, 1, 1);
     for (int i = 0; i < 4; i++)
         *fields[i] = int32_t(values[i]);
     level_changes++;

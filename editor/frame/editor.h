@@ -16,10 +16,11 @@ extern int32_t active_frame; // frame of the selected tile drawn, shown and edit
 extern char entry_buffer[9]; // the eight digits typed in edit mode
 extern int32_t entry_cursor; // position 0..7 the next digit overwrites
 
-// Called by a step just before it changes the level. Does nothing unless
-// start-up hands it to an addition that needs to see the level as it was
-// (the undo history copies the layer here).
-extern void (*before_level_change)();
+// Called by a step just before it changes the level: tiles [first, first +
+// old_count) of the active layer are about to be replaced by new_count
+// tiles. Does nothing unless start-up hands it to an addition that needs to
+// see the level as it was (the undo history copies those tiles here).
+extern void (*before_level_change)(int32_t first, int32_t old_count, int32_t new_count);
 
 // Where a new block's top-left goes on one axis, from the pointer's world
 // position there. The position itself unless start-up hands it an addition

@@ -29,7 +29,7 @@ static void store_entry(const Field &field)
     switch (field.store) {
     case Store::parameter:
         if (tile.*field.parameter != static_cast<float>(value))
-            before_level_change();
+            before_level_change(selected_tile, 1, 1);
         tile.*field.parameter = static_cast<float>(value);
         level_changes++;
         break;
@@ -37,7 +37,7 @@ static void store_entry(const Field &field)
         // An entry starting with 000 keeps one frame: a tile never has none.
         int32_t frames = std::max(1, static_cast<int32_t>(value));
         if (tile.frames != frames)
-            before_level_change();
+            before_level_change(selected_tile, 1, 1);
         resize_frames(tile, frames);
         fit_selection_to_layer();
         level_changes++;
@@ -48,7 +48,7 @@ static void store_entry(const Field &field)
         break;
     case Store::frame_rectangle:
         if ((tile.*field.rectangle)[active_frame] != static_cast<int32_t>(value))
-            before_level_change();
+            before_level_change(selected_tile, 1, 1);
         (tile.*field.rectangle)[active_frame] = static_cast<int32_t>(value);
         level_changes++;
         break;

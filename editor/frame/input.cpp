@@ -20,14 +20,15 @@ static Layer &active()
     return level.layers[active_layer];
 }
 
-// Strict on every side, so a tile placed at the pointer is not yet under it.
-// Computed in 64 bits: positions and sizes from a level file may lie near the
-// 32-bit limits.
-static bool under_pointer(const Tile &tile)
+// Whether the pointer at window pixel (x, y) is over the tile. Strict on
+// every side, so a tile placed at the pointer is not yet under it. Computed
+// in 64 bits: positions and sizes from a level file may lie near the 32-bit
+// limits. The scans read the pointer once, so that one pass over a large
+// layer tests every tile against the same point, and quickly.
+static bool under_pointer(const Tile &tile, int x, int y)
 {
     int64_t left = int64_t(tile.x) - scroll_x;
     int64_t top = int64_t(tile.y) - scroll_y;
-    int x = pointer_x(), y = pointer_y();
     return left < x && x < left + tile.sizex[0] && top < y && y < top + tile.sizey[0];
 }
 
@@ -40,8 +41,9 @@ static bool left_ctrl_held()
 
 int32_t topmost_under_pointer(const Layer &layer)
 {
+    int x = pointer_x(), y = pointer_y();
     for (int32_t i = layer.tile_count - 1; i >= 0; i--)
-        if (under_pointer(layer.tiles[i]))
+        if (under_pointer(layer.tiles[i], x, y))
             return i;
     return -1;
 }
@@ -65,8 +67,9 @@ void fit_selection_to_layer()
 void select_hovered_tile()
 {
     const Layer &layer = active();
+    int x = pointer_x(), y = pointer_y();
     for (int32_t i = layer.tile_count - 1; i >= 0; i--)
-        if (under_pointer(layer.tiles[i]))
+        if (under_pointer(layer.tiles[i], x, y))
             selected_tile = i;
     fit_selection_to_layer();
 }
@@ -77,10 +80,11 @@ static void left_button_action()
 {
     Layer &layer = active();
     int32_t hit = left_ctrl_held() ? -1 : topmost_under_pointer(layer);
-    before_level_change();
     if (hit >= 0) {
+        before_level_change(hit, 1, 1);
         layer.tiles[hit].type++;
     } else {
+        before_level_change(layer.tile_count, 0, 1);
         int32_t world_x = placement_position(pointer_x() + scroll_x);
         int32_t world_y = placement_position(pointer_y() + scroll_y);
         selected_tile = layer.tile_count;
@@ -98,10 +102,11 @@ static void right_button_action()
     Layer &layer = active();
     int32_t hit = topmost_under_pointer(layer);
     if (hit >= 0) {
-        before_level_change();
         Tile &tile = layer.tiles[hit];
+        bool removing = tile.type <= 0 || left_ctrl_held();
+        before_level_change(hit, 1, removing ? 0 : 1);
         tile.type--;
-        if (tile.type < 0 || left_ctrl_held()) {
+        if (removing) {
             remove(layer, hit);
             fit_selection_to_layer();
         }

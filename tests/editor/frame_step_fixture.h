@@ -62,7 +62,7 @@ struct FrameStepTest : testing::Test {
         mouse_b = 0;
         wait_turns = 0;
         release_wait_turn = release_everything;
-        before_level_change = record_change;
+        before_level_change = record_splice;
         level_differs_from_file = level_unsaved;
     }
 

@@ -23,7 +23,7 @@ static void delete_targets()
     std::vector<int32_t> targets = building_targets();
     if (targets.empty())
         return;
-    record_change();
+    record_tiles_removal(targets);
     remove_tiles(level.layers[active_layer], targets);
     clear_selection();
     selection_follows_layer();
@@ -37,7 +37,7 @@ static void nudge_targets(int64_t dx, int64_t dy)
     if (targets.empty())
         return;
     Layer &layer = level.layers[active_layer];
-    record_change();
+    record_tiles_change(targets);
     place_tiles(layer, targets, positions_of(layer, targets), WorldPoint{dx, dy});
     level_changes++;
 }
@@ -90,7 +90,7 @@ static void paste_clipboard()
     Layer group;
     if (!take_from_clipboard(group) || group.tile_count == 0)
         return;
-    record_change();
+    record_splice(level.layers[active_layer].tile_count, 0, group.tile_count);
     selection = paste_group(level.layers[active_layer], group, placement_of(pointer_in_world()));
     selection_follows_layer();
     level_changes++;

@@ -37,11 +37,23 @@ Press press;
 
 }  // namespace
 
-// Takes the undo step before the gesture's first change, then counts each.
-static void about_to_change()
+// A stroke's stamps are one undo step, each appended to it before it is made.
+static void about_to_stamp(int32_t count)
+{
+    int32_t end = level.layers[active_layer].tile_count;
+    if (press.recorded)
+        record_further_splice(end, 0, count);
+    else
+        record_splice(end, 0, count);
+    press.recorded = true;
+}
+
+// A move is one undo step, taken before it first moves the tiles: they stay
+// the same tiles for the whole move.
+static void about_to_move()
 {
     if (!press.recorded)
-        record_change();
+        record_tiles_change(press.moved);
     press.recorded = true;
 }
 
@@ -57,7 +69,7 @@ static void stamp_cell(const Cell &cell)
         return;
     WorldPoint aim{press.origin.x + cell.column * press.brush.width,
                    press.origin.y + cell.row * press.brush.height};
-    about_to_change();
+    about_to_stamp(int32_t(press.brush.tiles.size()));
     stamp(level.layers[active_layer], press.brush, placement_of(aim));
     selection_follows_layer();
     changed();
@@ -108,7 +120,7 @@ static void move_to(WorldPoint at)
     WorldPoint offset{placed.x - press.grabbed.x, placed.y - press.grabbed.y};
     if (offset.x == press.offset.x && offset.y == press.offset.y)
         return;
-    about_to_change();
+    about_to_move();
     place_tiles(level.layers[active_layer], press.moved, press.starts, offset);
     press.offset = offset;
     changed();

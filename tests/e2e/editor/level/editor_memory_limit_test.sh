@@ -1,12 +1,12 @@
 # A layer of a million tiles edited under a memory limit that holds the
-# level, its text and little more: no copy of the layer for undo fits. Every
-# click still places its block, standard error says once that the changes
-# cannot be undone, Ctrl+S and Escape save every block to map.txt, and the
-# editor ends with status 0.
+# level, its text and little more: the text a save makes finds no room
+# beside the rescue copy's, so the undo history gives its memory to the
+# level. Every click still places its block, standard error says once that
+# the changes cannot be undone, and why, Ctrl+S and Escape save every block
+# to map.txt, and the editor ends with status 0.
 #
 # The limit is measured: the editor's address space once the level is
-# loaded, plus room for the level's text (about 36 MB) and less than the
-# layer's copy (64 MB of tiles and 16 MB of frames).
+# loaded, plus room for one text of the level (about 36 MB) and not two.
 source "$E2E_LIB"
 e2e_setup
 cd "$WORK/level"
@@ -77,7 +77,7 @@ e2e_wait_exit
 wait_for_blocks $((tiles + 3)) 100,100 200,100 300,100
 said=$(grep -c 'cannot be undone or redone' "$WORK/app.out" || true)
 [ "$said" = 1 ] || fail "the editor said $said times that undo is not available: $(cat "$WORK/app.out")"
-grep -q 'not enough memory to keep a copy of layer 1 for undo' "$WORK/app.out" ||
+grep -q 'the level needed the memory that the undo history held' "$WORK/app.out" ||
     fail "standard error does not say why: $(cat "$WORK/app.out")"
 [ ! -s "$WORK/messages.log" ] || fail "messages: $(cat "$WORK/messages.log")"
 echo "ok"
