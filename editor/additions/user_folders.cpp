@@ -3,23 +3,37 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
-std::string editor_cache_folder()
+// Root with another user's home would leave folders there that the user
+// cannot remove: whether the nearest existing folder of folder is another
+// user's while running as root.
+static bool in_other_users_home(std::string folder)
 {
-    const char *cache = getenv("XDG_CACHE_HOME");
+    if (geteuid() != 0)
+        return false;
+    struct stat status;
+    while (!folder.empty() && stat(folder.c_str(), &status) != 0)
+        folder.erase(folder.rfind('/'));
+    return !folder.empty() && status.st_uid != 0;
+}
+
+// $variable/plotwright when the variable is an absolute path, else
+// $HOME/under_home/plotwright; made private to the user when missing.
+static std::string editor_folder(const char *variable, const char *under_home)
+{
+    const char *base = getenv(variable);
     std::string folder;
-    if (cache && cache[0] == '/') {
-        folder = cache;
+    if (base && base[0] == '/') {
+        folder = base;
     } else {
         const char *home = getenv("HOME");
         if (!home || home[0] != '/')
             return "";
-        folder = std::string(home) + "/.cache";
+        folder = std::string(home) + "/" + under_home;
     }
-    // Root with another user's home would leave folders that user cannot remove.
-    struct stat base;
-    if (geteuid() == 0 && stat(folder.c_str(), &base) == 0 && base.st_uid != 0)
+    if (in_other_users_home(folder))
         return "";
     mkdir(folder.c_str(), 0700);
     folder += "/plotwright";
@@ -29,4 +43,46 @@ std::string editor_cache_folder()
         access(folder.c_str(), W_OK | X_OK) != 0)
         return "";
     return folder;
+}
+
+std::string editor_cache_folder()
+{
+    return editor_folder("XDG_CACHE_HOME", ".cache");
+}
+
+std::string editor_config_folder()
+{
+    return editor_folder("XDG_CONFIG_HOME", ".config");
+}
+
+static int write_all(int fd, const std::string &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+int replace_file_whole(const std::string &file, const std::string &bytes)
+{
+    std::string temporary = file + ".XXXXXX";
+    int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return errno;
+    int error = write_all(fd, bytes);
+    if (!error && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && !error)
+        error = errno;
+    if (!error && rename(temporary.c_str(), file.c_str()) != 0)
+        error = errno;
+    if (error)
+        unlink(temporary.c_str());
+    return error;
 }

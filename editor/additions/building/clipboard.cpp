@@ -1,7 +1,6 @@
 #include "additions/building/clipboard.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -39,40 +38,6 @@ void release_clipboard()
     held_is_newer = false;
 }
 
-static int write_all(int fd, const std::string &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += n;
-    }
-    return 0;
-}
-
-// Replaces file with bytes through a temporary file beside it; 0 or the
-// first error, which leaves the file as it was.
-static int replace_whole(const std::string &file, const std::string &bytes)
-{
-    std::string temporary = file + ".XXXXXX";
-    int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return errno;
-    int error = write_all(fd, bytes);
-    if (!error && fsync(fd) != 0)
-        error = errno;
-    if (close(fd) != 0 && !error)
-        error = errno;
-    if (!error && rename(temporary.c_str(), file.c_str()) != 0)
-        error = errno;
-    if (error)
-        unlink(temporary.c_str());
-    return error;
-}
-
 void keep_on_clipboard(const Layer &group)
 {
     release_clipboard();
@@ -83,7 +48,7 @@ void keep_on_clipboard(const Layer &group)
             fprintf(stderr, "plotwright: no cache folder to keep the clipboard in "
                             "($XDG_CACHE_HOME or $HOME/.cache); it lasts while this editor runs\n");
         said_no_folder = true;
-    } else if ((error = replace_whole(file, layer_text(group))) != 0) {
+    } else if ((error = replace_file_whole(file, layer_text(group))) != 0) {
         fprintf(stderr, "plotwright: the clipboard could not be written to %s (%s); it lasts "
                         "while this editor runs\n", file.c_str(), strerror(error));
     } else {

@@ -2,16 +2,12 @@
 // bound and line by line, so that a damaged file costs only its bad lines.
 #include "additions/picker/picker_grid.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "additions/picker/small_text_file.h"
+#include "additions/user_folders.h"
 
 static const char first_line[] = "plotwright-picker 1";
 const size_t config_max_size = 1 << 20;
@@ -100,63 +96,20 @@ PickerGrid load_picker_grid(const std::string &real_path)
     return found == grids.end() ? PickerGrid() : found->second;
 }
 
-// Writes text to a new file beside file_name, flushed to the disk, and
-// renames it over file_name; "" or why not, and then file_name is as it was.
-static std::string write_whole(const std::string &file_name, const std::string &text)
-{
-    std::string temporary = file_name + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0)
-        return strerror(errno);
-    std::string reason;
-    for (size_t written = 0; reason.empty() && written < text.size();) {
-        ssize_t n = write(descriptor, text.data() + written, text.size() - written);
-        if (n < 0 && errno != EINTR)
-            reason = strerror(errno);
-        else if (n > 0)
-            written += size_t(n);
-    }
-    if (reason.empty() && fsync(descriptor) != 0)
-        reason = strerror(errno);
-    if (close(descriptor) != 0 && reason.empty())
-        reason = strerror(errno);
-    if (reason.empty() && rename(temporary.c_str(), file_name.c_str()) != 0)
-        reason = strerror(errno);
-    if (!reason.empty())
-        unlink(temporary.c_str());
-    return reason;
-}
-
-// Root with another user's home would leave folders and files there that the
-// user cannot change: whether the nearest existing folder of folder is
-// another user's while running as root.
-static bool in_other_users_home(std::string folder)
-{
-    if (geteuid() != 0)
-        return false;
-    struct stat status;
-    while (!folder.empty() && stat(folder.c_str(), &status) != 0)
-        folder.erase(folder.rfind('/'));
-    return !folder.empty() && status.st_uid != 0;
-}
-
 void save_picker_grid(const std::string &real_path, const PickerGrid &grid)
 {
-    std::string file_name = picker_config_file();
-    if (file_name.empty() || real_path.empty())
+    if (real_path.empty())
         return;
-    // The folders are made as needed, private to the user as XDG asks.
-    std::string folder = file_name.substr(0, file_name.rfind('/'));
-    if (in_other_users_home(folder))
+    std::string folder = editor_config_folder();
+    if (folder.empty())
         return;
-    mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
-    mkdir(folder.c_str(), 0700);
+    std::string file_name = folder + "/picker.txt";
     std::map<std::string, PickerGrid> grids = read_grids(file_name);
     grids[real_path] = grid;
-    std::string reason = write_whole(file_name, picker_grids_text(grids));
-    if (!reason.empty())
+    int error = replace_file_whole(file_name, picker_grids_text(grids));
+    if (error)
         fprintf(stderr, "plotwright: cannot keep the picker's grid in %s: %s\n", file_name.c_str(),
-                reason.c_str());
+                strerror(error));
 }
 
 // The cells begin at offset + k * (size + spacing) for k = 0, 1, ...
