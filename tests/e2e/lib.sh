@@ -171,6 +171,19 @@ e2e_wait_window_title() {
     done
 }
 
+# Waits until the level file $2 (default map.txt), its words on one line,
+# is exactly $1.
+e2e_wait_map() {
+    local file=${2:-map.txt} end=$((SECONDS + E2E_DEADLINE))
+    until [ "$(echo $(cat "$file"))" = "$1" ]; do
+        [ $SECONDS -lt $end ] || fail "$file is not as expected:
+$(echo $(cat "$file"))
+expected:
+$1"
+        sleep 0.1
+    done
+}
+
 # Fails unless map.txt, its words on one line, is exactly $1; $2 says when.
 e2e_expect_map() {
     local actual

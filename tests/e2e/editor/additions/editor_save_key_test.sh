@@ -10,18 +10,6 @@ cd "$WORK/level"
 printf '%s\n' 001 tiles.bmp 1 2 40 40 1 0 0 32 32 0 0 0 0 0 0 0 0 > map.txt
 title="Plotwright - $(basename "$WORK")/level"
 
-# Waits until map.txt holds the tokens $1 (one line, separated by spaces).
-wait_for_level() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(echo $(cat map.txt))" = "$1" ]; do
-        [ $SECONDS -lt $end ] || fail "map.txt is not as expected:
-$(echo $(cat map.txt))
-expected:
-$1"
-        sleep 0.1
-    done
-}
-
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_wait_window_title "$title"
@@ -30,7 +18,7 @@ e2e_hold Return                   # navigation mode
 e2e_click 1 100 100               # a block at (100, 100)
 e2e_wait_window_title "$title *"
 xdotool key ctrl+s
-wait_for_level "001 tiles.bmp 2 2 40 40 1 0 0 32 32 0 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 2 2 40 40 1 0 0 32 32 0 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0"
 e2e_wait_window_title "$title"
 kill -0 "$APP_PID" 2> /dev/null || fail "the editor ended at Ctrl+S"
 
@@ -42,7 +30,7 @@ e2e_click 1 300 300               # a second block, type 1
 e2e_wait_window_title "$title *"
 xdotool key ctrl+s                # in edit mode, Ctrl+S stores no digit
 xdotool key Control_R+s           # the right Ctrl saves too
-wait_for_level "001 tiles.bmp 3 2 40 40 1 0 0 32 32 50000 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 1 300 300 1 0 0 32 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 3 2 40 40 1 0 0 32 32 50000 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 1 300 300 1 0 0 32 32 0 0 0 0 0 0 0 0"
 e2e_wait_window_title "$title"
 
 e2e_click 1 310 310               # raises the second block to type 2, unsaved
@@ -50,5 +38,5 @@ e2e_wait_window_title "$title *"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
-wait_for_level "001 tiles.bmp 3 2 40 40 1 0 0 32 32 50000 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 2 300 300 1 0 0 32 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 3 2 40 40 1 0 0 32 32 50000 0 0 0 1 100 100 1 0 0 32 32 0 0 0 0 2 300 300 1 0 0 32 32 0 0 0 0 0 0 0 0"
 echo "ok"

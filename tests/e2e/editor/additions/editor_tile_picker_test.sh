@@ -13,18 +13,6 @@ convert -size 96x64 xc:'rgb(20,120,60)' -fill 'rgb(200,30,30)' -draw 'rectangle 
     BMP3:tiles.bmp
 printf '%s\n' 001 tiles.bmp 1 1 100 100 1 0 0 32 32 0 0 0 0 0 0 0 0 > map.txt
 
-# Waits until map.txt holds the tokens $1 (one line, separated by spaces).
-wait_for_level() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(echo $(cat map.txt))" = "$1" ]; do
-        [ $SECONDS -lt $end ] || fail "map.txt is not as expected:
-$(echo $(cat map.txt))
-expected:
-$1"
-        sleep 0.1
-    done
-}
-
 header=40  # the picker's header lines above the tileset
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
@@ -43,7 +31,7 @@ e2e_hold t                        # back to the level
 e2e_hold t                        # the picker again
 e2e_click 1 70 $((header + 10))   # column 2, row 0
 xdotool key ctrl+s
-wait_for_level "001 tiles.bmp 1 1 100 100 1 64 0 32 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 1 1 100 100 1 64 0 32 32 0 0 0 0 0 0 0 0"
 # Ctrl+Right scrolls the picker 21 pixels a frame, past the tileset, and it
 # opens again there: a click at (10, 10) of the tileset's top-left misses.
 xdotool keydown Control_L Right; sleep 0.3; xdotool keyup Right Control_L; sleep 0.1
@@ -55,5 +43,5 @@ sleep 0.2
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
-wait_for_level "001 tiles.bmp 1 1 100 100 1 32 32 32 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 1 1 100 100 1 32 32 32 32 0 0 0 0 0 0 0 0"
 echo "ok"

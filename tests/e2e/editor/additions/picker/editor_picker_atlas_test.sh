@@ -13,18 +13,6 @@ demo="$SOURCE_DIR/levels/demo"
 cd "$WORK"
 export XDG_CONFIG_HOME="$WORK/config"
 
-# Waits until level/map.txt holds the tokens $1 (one line, separated by spaces).
-wait_for_level() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(echo $(cat "$WORK/level/map.txt"))" = "$1" ]; do
-        [ $SECONDS -lt $end ] || fail "map.txt is not as expected:
-$(echo $(cat "$WORK/level/map.txt"))
-expected:
-$1"
-        sleep 0.1
-    done
-}
-
 rmdir level
 e2e_centre_pointer
 (cd "$WORK" && PATH="$WORK/shim:$PATH" exec "$PLOTWRIGHT" --new level --tileset "$demo/tileset.bmp") \
@@ -56,17 +44,17 @@ done
 
 e2e_click 1 470 $((header + 20)) # the bush: 446, 2, 64 x 32
 xdotool key ctrl+s
-wait_for_level "001 tileset.bmp 1 1 700 500 1 446 2 64 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tileset.bmp 1 1 700 500 1 446 2 64 32 0 0 0 0 0 0 0 0" "$WORK/level/map.txt"
 e2e_click 1 1 $((header + 1))    # the gutter at the tileset's corner
 e2e_move 20 $((header + 20))      # drag from tileset pixel (20, 20) up and left to (5, 5)
 xdotool mousedown 1; sleep 0.15
 e2e_move 5 $((header + 5))
 xdotool mouseup 1; sleep 0.15
 xdotool key ctrl+s
-wait_for_level "001 tileset.bmp 1 1 700 500 1 5 5 16 16 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tileset.bmp 1 1 700 500 1 5 5 16 16 0 0 0 0 0 0 0 0" "$WORK/level/map.txt"
 xdotool key ctrl+z                # the drag undone: the bush again, the gutter picked nothing
 xdotool key ctrl+s
-wait_for_level "001 tileset.bmp 1 1 700 500 1 446 2 64 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tileset.bmp 1 1 700 500 1 446 2 64 32 0 0 0 0 0 0 0 0" "$WORK/level/map.txt"
 
 # Scrolled down and right, closed and opened again: still scrolled.
 e2e_move 780 580
@@ -85,6 +73,6 @@ done
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
-wait_for_level "001 tileset.bmp 1 1 700 500 1 446 2 64 32 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tileset.bmp 1 1 700 500 1 446 2 64 32 0 0 0 0 0 0 0 0" "$WORK/level/map.txt"
 [ ! -e "$XDG_CONFIG_HOME" ] || fail "the picker wrote settings although no grid key was pressed"
 echo "ok"

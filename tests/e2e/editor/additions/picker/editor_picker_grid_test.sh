@@ -14,18 +14,6 @@ convert -size 100x80 xc:'rgb(20,120,60)' BMP3:tiles.bmp
 # One block whose frame is 16 x 16.
 printf '%s\n' 001 tiles.bmp 1 1 300 300 1 0 0 16 16 0 0 0 0 0 0 0 0 > map.txt
 
-# Waits until map.txt holds the tokens $1 (one line, separated by spaces).
-wait_for_level() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(echo $(cat map.txt))" = "$1" ]; do
-        [ $SECONDS -lt $end ] || fail "map.txt is not as expected:
-$(echo $(cat map.txt))
-expected:
-$1"
-        sleep 0.1
-    done
-}
-
 # Waits until the config file holds exactly the line $1 after its first.
 wait_for_config() {
     local end=$((SECONDS + E2E_DEADLINE))
@@ -58,24 +46,24 @@ wait_for_config "3 5 2 $real"
 # Cells of 16 start at 3, 21, 39, ... across and 5, 23, 41, ... down.
 e2e_click 1 25 $((header + 28))   # in the cell at (21, 23)
 xdotool key ctrl+s
-wait_for_level "001 tiles.bmp 1 1 300 300 1 21 23 16 16 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 1 1 300 300 1 21 23 16 16 0 0 0 0 0 0 0 0"
 e2e_click 1 19 $((header + 28))   # between two cells: nothing
 e2e_click 1 30 $((header + 3))    # above the first row: nothing
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
-wait_for_level "001 tiles.bmp 1 1 300 300 1 21 23 16 16 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 1 1 300 300 1 21 23 16 16 0 0 0 0 0 0 0 0"
 
 # The next run uses the grid kept, and Shift+X lowers its offset.
 open_picker
 e2e_click 1 40 $((header + 45))   # in the cell at (39, 41)
 xdotool key ctrl+s
-wait_for_level "001 tiles.bmp 1 1 300 300 1 39 41 16 16 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 1 1 300 300 1 39 41 16 16 0 0 0 0 0 0 0 0"
 e2e_hold shift+x
 wait_for_config "2 5 2 $real"
 e2e_click 1 40 $((header + 45))   # now in the cell at (38, 41)
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
-wait_for_level "001 tiles.bmp 1 1 300 300 1 38 41 16 16 0 0 0 0 0 0 0 0"
+e2e_wait_map "001 tiles.bmp 1 1 300 300 1 38 41 16 16 0 0 0 0 0 0 0 0"
 echo "ok"

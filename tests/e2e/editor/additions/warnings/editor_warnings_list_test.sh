@@ -34,18 +34,6 @@ wait_pixel() {
     done
 }
 
-# Waits until map.txt holds the tokens $1 (one line, separated by spaces).
-wait_for_level() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    until [ "$(echo $(cat map.txt))" = "$1" ]; do
-        [ $SECONDS -lt $end ] || fail "map.txt is not as expected:
-$(echo $(cat map.txt))
-expected:
-$1"
-        sleep 0.1
-    done
-}
-
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_hold Return                   # navigation mode
@@ -66,7 +54,7 @@ sleep 0.5                         # keys typed in navigation mode are worked off
 xdotool type --delay 60 00100000  # d1 = 100
 sleep 0.3
 xdotool key ctrl+s                # in edit mode, where S nudges nothing
-wait_for_level "001 tiles.bmp 1 0 100 100 1 0 0 32 32 0 0 0 0 \
+e2e_wait_map "001 tiles.bmp 1 0 100 100 1 0 0 32 32 0 0 0 0 \
 4 $blocks $alike 0 0 0 0 $alike 100 0 0 0 0 0 0"
 
 e2e_hold F8
@@ -80,6 +68,6 @@ wait_pixel 785 50 "$highlight" "F8 opening the list a third time"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
-wait_for_level "001 tiles.bmp 1 0 100 100 1 0 0 32 32 0 0 0 0 \
+e2e_wait_map "001 tiles.bmp 1 0 100 100 1 0 0 32 32 0 0 0 0 \
 4 ${blocks/1 1000/2 1000} $alike 0 0 0 0 $alike 100 0 0 0 0 0 0"
 echo "ok"
