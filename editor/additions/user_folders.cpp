@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "level/file_safety.h"
+
 // Root with another user's home would leave folders there that the user
 // cannot remove: whether the nearest existing folder of folder is another
 // user's while running as root.
@@ -53,20 +55,6 @@ std::string editor_cache_folder()
 std::string editor_config_folder()
 {
     return editor_folder("XDG_CONFIG_HOME", ".config");
-}
-
-static int write_all(int fd, const std::string &bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        done += size_t(n);
-    }
-    return 0;
 }
 
 int replace_file_whole(const std::string &file, const std::string &bytes)

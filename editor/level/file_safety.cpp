@@ -34,7 +34,7 @@ struct ReadRecord {
 };
 static std::vector<ReadRecord> read_records;
 
-static int write_all(int fd, const std::string &bytes)
+int write_all(int fd, const std::string &bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {

@@ -9,6 +9,9 @@
 #include <cstddef>
 #include <string>
 
+// Writes all of bytes to fd, going on after a signal; 0 or the errno.
+int write_all(int fd, const std::string &bytes);
+
 // Writes bytes to the first free of "<file>.bak", "<file>.1.bak",
 // "<file>.2.bak", ... with the file's permissions. Returns the backup's name,
 // or "" with the reason in reason.

@@ -12,6 +12,7 @@
 #include "additions/building/selection.h"
 #include "additions/snap_grid.h"
 #include "frame_step_fixture.h"
+#include "walker_fixture.h"
 
 // Cells read as (column, row) in a failure.
 void PrintTo(const Cell &cell, std::ostream *out)
@@ -70,42 +71,6 @@ TEST(Selection, BandTouchesWhatOverlapsTheTilesFrameZero)
 
 using BuildingTest = FrameStepTest;
 
-static Tile &walker(int32_t x, int32_t y)
-{
-    Tile &tile = put_tile(0, x, y, 3);
-    tile.type = 2;
-    tile.d1 = 1.5f;
-    tile.d2 = -2;
-    tile.d3 = 3;
-    tile.d4 = 4;
-    for (int k = 0; k < 3; k++) {
-        tile.setx[k] = 10 * k;
-        tile.sety[k] = 20 * k;
-        tile.sizex[k] = 32 + k;
-        tile.sizey[k] = 16 + k;
-    }
-    return tile;
-}
-
-static void expect_copy(const Tile &copy, const Tile &tile, int32_t x, int32_t y)
-{
-    EXPECT_EQ(copy.x, x);
-    EXPECT_EQ(copy.y, y);
-    EXPECT_EQ(copy.type, tile.type);
-    EXPECT_EQ(copy.d1, tile.d1);
-    EXPECT_EQ(copy.d2, tile.d2);
-    EXPECT_EQ(copy.d3, tile.d3);
-    EXPECT_EQ(copy.d4, tile.d4);
-    ASSERT_EQ(copy.frames, tile.frames);
-    EXPECT_NE(copy.setx, tile.setx) << "the copy shares the frames";
-    for (int k = 0; k < tile.frames; k++) {
-        EXPECT_EQ(copy.setx[k], tile.setx[k]);
-        EXPECT_EQ(copy.sety[k], tile.sety[k]);
-        EXPECT_EQ(copy.sizex[k], tile.sizex[k]);
-        EXPECT_EQ(copy.sizey[k], tile.sizey[k]);
-    }
-}
-
 TEST_F(BuildingTest, StampCopiesEveryTileWholeWithTheGroupsTopLeftAtThePoint)
 {
     walker(100, 60);
@@ -119,8 +84,8 @@ TEST_F(BuildingTest, StampCopiesEveryTileWholeWithTheGroupsTopLeftAtThePoint)
     EXPECT_EQ(brush.height, 46);  // to 90 + 16
     stamp(layer, brush, WorldPoint{-7, 2000});
     ASSERT_EQ(layer.tile_count, 5);
-    expect_copy(layer.tiles[3], layer.tiles[0], 13, 2000);
-    expect_copy(layer.tiles[4], layer.tiles[2], -7, 2030);
+    expect_same_tile(layer.tiles[3], layer.tiles[0], 13, 2000);
+    expect_same_tile(layer.tiles[4], layer.tiles[2], -7, 2030);
 }
 
 TEST_F(BuildingTest, OneTileBrushIsMeasuredByTheFrameItIsDrawnWith)

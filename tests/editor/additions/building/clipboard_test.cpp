@@ -15,6 +15,7 @@
 #include "additions/building/selection.h"
 #include "additions/snap_grid.h"
 #include "frame_step_fixture.h"
+#include "walker_fixture.h"
 
 // An empty level and a cache folder of the test's own, made fresh for each
 // test, with the environment put back after it.
@@ -82,42 +83,6 @@ static std::vector<std::string> folder_entries(const std::string &folder)
     if (list)
         pclose(list);
     return names;
-}
-
-// A walker with three frames and values in every field, at (x, y).
-static Tile &walker(int32_t x, int32_t y, int32_t type = 2)
-{
-    Tile &tile = put_tile(0, x, y, 3);
-    tile.type = type;
-    tile.d1 = 1.5f;
-    tile.d2 = -2;
-    tile.d3 = 1234.5f;
-    tile.d4 = 0.25f;
-    for (int k = 0; k < 3; k++) {
-        tile.setx[k] = 10 * k;
-        tile.sety[k] = 20 * k;
-        tile.sizex[k] = 32 + k;
-        tile.sizey[k] = 16 + k;
-    }
-    return tile;
-}
-
-static void expect_same_tile(const Tile &copy, const Tile &tile, int32_t x, int32_t y)
-{
-    EXPECT_EQ(copy.x, x);
-    EXPECT_EQ(copy.y, y);
-    EXPECT_EQ(copy.type, tile.type);
-    EXPECT_EQ(copy.d1, tile.d1);
-    EXPECT_EQ(copy.d2, tile.d2);
-    EXPECT_EQ(copy.d3, tile.d3);
-    EXPECT_EQ(copy.d4, tile.d4);
-    ASSERT_EQ(copy.frames, tile.frames);
-    for (int k = 0; k < tile.frames; k++) {
-        EXPECT_EQ(copy.setx[k], tile.setx[k]);
-        EXPECT_EQ(copy.sety[k], tile.sety[k]);
-        EXPECT_EQ(copy.sizex[k], tile.sizex[k]);
-        EXPECT_EQ(copy.sizey[k], tile.sizey[k]);
-    }
 }
 
 TEST_F(ClipboardTest, GroupComesBackWholeFromTheFileRelativeToItsTopLeft)
