@@ -4,9 +4,11 @@
 // other tile moves down a place), a middle click that stamps the selected
 // tile, and one step of a painting stroke. Each reports the bytes the
 // history held for it. Then the undo and redo of Delete on a hundred tiles
-// spread over the layer. The level's text for the rescue copy, which a click
-// makes before it waits for the button's release, is measured apart: the
-// changes count the level as saved, so that they make none.
+// spread over the layer. The rescue copy, which a click brings up to date
+// before it waits for the button's release, is measured apart: the changes
+// count the level as saved, so that they make none. Then the copy made whole
+// (at load, or after an edit that names no tiles), and two clicks and a
+// stamp, each with the copy brought up to date after it.
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
@@ -194,6 +196,43 @@ static void rescue_copy_of_level(benchmark::State &state)
     free_map(level);
 }
 
+// A change and the rescue copy brought up to date after it, as each frame
+// that edits does: the change names its tiles, so only the piece that holds
+// them is made again.
+static void with_rescue_copy(benchmark::State &state, void (*change)())
+{
+    start_level();
+    level_differs_from_file = always_differs;
+    keep_rescue_copy_current();
+    int64_t changes = 0;
+    for (auto _ : state) {
+        change();
+        keep_rescue_copy_current();
+        changes++;
+    }
+    end_level(state, 0, changes);
+}
+
+static void place_block()
+{
+    press(400, 300, left_button);
+    handle_mouse_buttons();
+}
+
+static void raise_type()
+{
+    press(100, 100, left_button);
+    handle_mouse_buttons();
+}
+
+static void stamp()
+{
+    press(400, 300, middle_button);
+    middle_button_step();
+    mouse_b = 0;
+    middle_button_step();
+}
+
 BENCHMARK(click_places_block)->Unit(benchmark::kMicrosecond);
 BENCHMARK(click_raises_type)->Unit(benchmark::kMicrosecond);
 BENCHMARK(click_removes_first_tile)->Unit(benchmark::kMicrosecond);
@@ -201,3 +240,6 @@ BENCHMARK(middle_click_stamps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paint_step)->Unit(benchmark::kMicrosecond);
 BENCHMARK(group_removal_undone_and_redone)->Unit(benchmark::kMicrosecond);
 BENCHMARK(rescue_copy_of_level)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(with_rescue_copy, click_places_block, place_block)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(with_rescue_copy, click_raises_type, raise_type)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(with_rescue_copy, middle_click_stamps, stamp)->Unit(benchmark::kMicrosecond);

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "frame/editor.h"
+#include "level/rescue_copy.h"
 
 size_t history_byte_limit = default_history_byte_limit;
 
@@ -232,10 +233,19 @@ bool push_new_step(const std::vector<Change> &changes)
     return true;
 }
 
+// Names the tiles the changes are about to replace to the rescue copy, in
+// the order they come.
+void name_changes(const std::vector<Change> &changes)
+{
+    for (const Change &change : changes)
+        level_tiles_changing(active_layer, change.first, change.old_count, change.new_count);
+}
+
 // Begins a step: the changes undone drop out, and the level is at a new
 // revision once the change is made.
 void begin_step(const std::vector<Change> &changes)
 {
+    name_changes(changes);
     release_all(redo_list, redo_bytes);
     if (push_new_step(changes)) {
         last_step = LastStep::open;
@@ -388,6 +398,9 @@ void hold_places(Step &opposite, Layer &layer, const std::vector<Place> &places)
 // downwards from the bottom when it shrinks.
 void put_back_places(Layer &layer, const Step &step, const std::vector<Place> &places)
 {
+    // Named from the top down: each leaves those below it where they are.
+    for (size_t j = places.size(); j-- > 0;)
+        level_tiles_changing(step.layer, places[j].at, places[j].now, places[j].held);
     int32_t old_total = layer.tile_count, total = old_total;
     for (const Place &place : places) {
         free_frames_of(layer, place.at, place.now);
@@ -457,6 +470,7 @@ void put_back_one_by_one(Layer &layer, const Step &step, Step &opposite, bool &k
         size_t frame_start = frame_end;
         for (size_t t = tile_start; t < tile_end; t++)
             frame_start -= 4 * size_t(step.tiles[t].frames);
+        level_tiles_changing(step.layer, splice.first, splice.now, splice.held);
         put_back_splice(layer, step,
                         Place{splice.first, splice.now, splice.held, tile_start, frame_start});
         tile_end = tile_start;
@@ -553,10 +567,15 @@ void record_splice(int32_t first, int32_t old_count, int32_t new_count)
 
 void record_further_splice(int32_t first, int32_t old_count, int32_t new_count)
 {
-    if (last_step == LastStep::none || (last_step == LastStep::open && undo_list.empty())) {
+    // The step begun last holds splices of its own layer only.
+    bool other_layer = last_step == LastStep::open && !undo_list.empty() &&
+                       undo_list.back().layer != active_layer;
+    if (last_step == LastStep::none || (last_step == LastStep::open && undo_list.empty()) ||
+        other_layer) {
         record_splice(first, old_count, new_count);
         return;
     }
+    name_changes({Change{first, old_count, new_count}});
     // A step that could not be kept takes nothing more: its history is gone.
     if (last_step == LastStep::open && !add_to_last_step(Change{first, old_count, new_count})) {
         release_all(undo_list, undo_bytes);

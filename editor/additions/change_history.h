@@ -31,7 +31,8 @@ extern size_t history_byte_limit;
 // undone.
 void record_splice(int32_t first, int32_t old_count, int32_t new_count);
 // The same, as a further part of the step begun last (a painting stroke
-// that goes on over several frames); begins a step when there is none.
+// that goes on over several frames); begins a step when there is none, or
+// when that step changed another layer.
 void record_further_splice(int32_t first, int32_t old_count, int32_t new_count);
 // Begins a step that changes the tiles at indices (ascending) in place, or
 // takes them all out.

@@ -76,6 +76,13 @@ bool load_map(Map &map, const char *file_name);
 bool save_map(Map &map, const char *file_name);
 // The level as save_map writes it.
 std::string level_text(const Map &map);
+// The same in parts, for a copy of the level kept in pieces: the level text
+// is level_head_text, then for each layer tile_count_text of its tile count
+// and tiles_text of all its tiles, which is the text of any split of them
+// into runs, one after another.
+std::string level_head_text(const Map &map);
+std::string tile_count_text(int32_t count);
+std::string tiles_text(const Layer &layer, int32_t first, int32_t count);
 
 // One layer block of the level file on its own (the tile count, then the
 // tiles), as the editor keeps a group of tiles outside any level.

@@ -45,12 +45,12 @@ static void put_float(std::string *out, size_t &length, float value)
     }
 }
 
-// Writes a layer block (the tile count, then the tiles) to out, or only
-// counts its length when out is null.
-static void put_layer(const Layer &layer, std::string *out, size_t &length)
+// Writes tiles [first, first + count) of the layer to out, or only counts
+// their length when out is null.
+static void put_tiles(const Layer &layer, int32_t first, int32_t count, std::string *out,
+                      size_t &length)
 {
-    put_int(out, length, layer.tile_count);
-    for (int32_t j = 0; j < layer.tile_count; j++) {
+    for (int32_t j = first; j < first + count; j++) {
         const Tile &tile = layer.tiles[j];
         put_int(out, length, tile.type);
         put_int(out, length, tile.x);
@@ -69,10 +69,18 @@ static void put_layer(const Layer &layer, std::string *out, size_t &length)
     }
 }
 
-// Writes the level's text to out, or only counts its length when out is null.
-static size_t put_level(const Map &map, std::string *out)
+// Writes a layer block (the tile count, then the tiles) to out, or only
+// counts its length when out is null.
+static void put_layer(const Layer &layer, std::string *out, size_t &length)
 {
-    size_t length = 0;
+    put_int(out, length, layer.tile_count);
+    put_tiles(layer, 0, layer.tile_count, out, length);
+}
+
+// Writes the version and the tileset name to out, or only counts their
+// length when out is null.
+static void put_head(const Map &map, std::string *out, size_t &length)
+{
     const char *name = map.tileset_name[0] ? map.tileset_name : default_tileset_name;
     length += 4 + strlen(name) + 1;
     if (out) {
@@ -80,6 +88,13 @@ static size_t put_level(const Map &map, std::string *out)
         *out += name;
         *out += '\n';
     }
+}
+
+// Writes the level's text to out, or only counts its length when out is null.
+static size_t put_level(const Map &map, std::string *out)
+{
+    size_t length = 0;
+    put_head(map, out, length);
     for (const Layer &layer : map.layers)
         put_layer(layer, out, length);
     return length;
@@ -104,6 +119,32 @@ std::string layer_text(const Layer &layer)
     std::string out;
     out.reserve(length);
     put_layer(layer, &out, length);
+    return out;
+}
+
+std::string level_head_text(const Map &map)
+{
+    size_t length = 0;
+    std::string out;
+    put_head(map, &out, length);
+    return out;
+}
+
+std::string tile_count_text(int32_t count)
+{
+    size_t length = 0;
+    std::string out;
+    put_int(&out, length, count);
+    return out;
+}
+
+std::string tiles_text(const Layer &layer, int32_t first, int32_t count)
+{
+    size_t length = 0;
+    put_tiles(layer, first, count, nullptr, length);
+    std::string out;
+    out.reserve(length);
+    put_tiles(layer, first, count, &out, length);
     return out;
 }
 

@@ -412,6 +412,28 @@ TEST_F(ChangeHistoryTest, EachKindOfSpliceIsUndoneAndRedoneToTheByte)
 
 // One frame of the steps that change the level, with the pointer at window
 // pixel (x, y) and the buttons as given.
+// A further splice made on another layer than the step begun last belongs
+// to a step of its own: added to that step, its indices would be put back
+// into the wrong layer.
+TEST_F(ChangeHistoryTest, AFurtherSpliceOnAnotherLayerBeginsAStepOfItsOwn)
+{
+    put_varied_tiles(0, 3);
+    put_varied_tiles(1, 5);
+    const std::string start = level_text(level);
+    active_layer = 0;
+    record_splice(level.layers[0].tile_count, 0, 1);
+    add(level.layers[0], new_block(1, 2));
+    const std::string first_stamp = level_text(level);
+    active_layer = 1;
+    record_further_splice(level.layers[1].tile_count, 0, 1);
+    add(level.layers[1], new_block(3, 4));
+    EXPECT_EQ(undo_steps(), 2u);
+    ASSERT_TRUE(undo_change());
+    EXPECT_EQ(level_text(level), first_stamp);
+    ASSERT_TRUE(undo_change());
+    EXPECT_EQ(level_text(level), start);
+}
+
 static void frame(int x, int y, int buttons)
 {
     mouse_x = x;

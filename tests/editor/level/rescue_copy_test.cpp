@@ -1,15 +1,18 @@
 // The copy of the level that a lost display rescues: after every frame step
 // that edits the level it is the level's text, a frame without an edit
-// leaves it as it is, a saved level leaves nothing to rescue, and another
+// leaves it as it is, an edit that names its tiles remakes only the pieces
+// that hold them, a saved level leaves nothing to rescue, and another
 // thread taking it while the main thread edits always gets a whole level
 // that the editor held.
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <random>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "additions/building/group_edits.h"
 #include "additions/change_history.h"
 #include "frame_step_fixture.h"
 #include "level/rescue_copy.h"
@@ -221,4 +224,152 @@ TEST_F(RescueCopyTest, CopyTakenOnAnotherThreadWhileTheLevelIsEditedIsAlwaysALev
     ASSERT_GE(taken.size(), copies_wanted);
     for (const std::string &text : taken)
         ASSERT_EQ(held.count(text), 1u) << "a copy the editor never held:\n" << text;
+}
+
+// Two layers of 1,500 tiles, each with one to three frames, in rows of 50
+// tiles 40 pixels apart, so that each layer is many pieces.
+static void fill_two_layers()
+{
+    for (int layer = 0; layer < 2; layer++)
+        for (int32_t i = 0; i < 1500; i++)
+            put_tile(layer, i % 50 * 40, i / 50 * 40, 1 + i % 3).d1 = float(i);
+}
+
+// An edit that names its tiles remakes only the pieces that hold them: a
+// tile changed behind the steps' back elsewhere in the layer stays as it
+// was copied, until an edit that names nothing has the whole level copied.
+TEST_F(RescueCopyTest, AnEditRemakesOnlyThePiecesThatHoldItsTiles)
+{
+    fill_two_layers();
+    mark_level_unlike_file();
+    level_changes++;
+    keep_rescue_copy_current();
+    Layer &layer = level.layers[0];
+    const int32_t far = 1400;
+
+    struct Case {
+        const char *edit;
+        std::function<void()> step;
+    };
+    const Case cases[] = {
+        {"a type raised by a click", [] { mouse_x = 5; mouse_y = 5; mouse_b = 1; handle_mouse_buttons(); }},
+        {"a tile taken out by Ctrl and a right click",
+         [] { key[KEY_LCONTROL] = 1; mouse_x = 45; mouse_y = 5; mouse_b = 2; handle_mouse_buttons(); }},
+        {"an undo", [] { ASSERT_TRUE(undo_change()); }},
+        {"a group taken out",
+         [&layer] {
+             record_tiles_removal({3, 600, 601});
+             remove_tiles(layer, {3, 600, 601});
+             level_changes++;
+         }},
+    };
+    for (const Case &c : cases) {
+        std::string before = level_text(level);
+        int32_t far_x = layer.tiles[far].x;
+        layer.tiles[far].x = 7777;  // behind the steps' back
+        c.step();
+        key[KEY_LCONTROL] = 0;
+        keep_rescue_copy_current();
+        layer.tiles[far].x = far_x;
+        ASSERT_NE(level_text(level), before) << c.edit << " did not edit the level";
+        // Whole, the copy would have the far tile at 7777.
+        EXPECT_EQ(take_rescue_copy().text, level_text(level)) << c.edit;
+    }
+
+    layer.tiles[far].x = 7777;
+    level_changes++;  // an edit that names no tiles
+    keep_rescue_copy_current();
+    EXPECT_EQ(take_rescue_copy().text, level_text(level));
+}
+
+// Random edits of every kind the editor makes, on two layers, with undo and
+// redo among them: after each, the copy made of remade pieces is the level.
+TEST_F(RescueCopyTest, PiecesRemadeForEachEditAddUpToTheLevel)
+{
+    fill_two_layers();
+    mark_level_unlike_file();
+    level_changes++;
+    keep_rescue_copy_current();
+    std::mt19937 random(29);
+    auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    // Ascending indices of up to count tiles of the active layer.
+    auto some_tiles = [&](int32_t count) {
+        std::set<int32_t> chosen;
+        int32_t tiles = level.layers[active_layer].tile_count;
+        for (int32_t j = 0; j < count && tiles > 0; j++)
+            chosen.insert(below(tiles));
+        return std::vector<int32_t>(chosen.begin(), chosen.end());
+    };
+    bool stroke = false;
+    for (int step = 0; step < 400; step++) {
+        Layer &layer = level.layers[active_layer];
+        int kind = below(9);
+        if (kind != 8)
+            stroke = false;
+        switch (kind) {
+        case 0:  // a click: a type raised, or a block placed
+        case 1:  // Ctrl and a right click: a tile taken out
+            key[KEY_LCONTROL] = kind == 1;
+            mouse_x = below(800);
+            mouse_y = below(600);
+            mouse_b = kind == 0 ? 1 : 2;
+            handle_mouse_buttons();
+            key[KEY_LCONTROL] = 0;
+            break;
+        case 2: {  // Delete on a group
+            std::vector<int32_t> group = some_tiles(1 + below(40));
+            if (group.empty())
+                continue;
+            record_tiles_removal(group);
+            remove_tiles(layer, group);
+            level_changes++;
+            break;
+        }
+        case 3: {  // a nudge of a group
+            std::vector<int32_t> group = some_tiles(1 + below(40));
+            if (group.empty())
+                continue;
+            record_tiles_change(group);
+            place_tiles(layer, group, positions_of(layer, group), WorldPoint{1, -1});
+            level_changes++;
+            break;
+        }
+        case 4: {  // a paste of a copy of a group
+            std::vector<int32_t> group = some_tiles(1 + below(600));
+            if (group.empty())
+                continue;
+            Layer copy;
+            copy_group(layer, group, copy);
+            record_splice(layer.tile_count, 0, copy.tile_count);
+            paste_group(layer, copy, WorldPoint{below(3000), below(3000)});
+            for (int32_t i = 0; i < copy.tile_count; i++)
+                free_frames(copy.tiles[i]);
+            level_changes++;
+            break;
+        }
+        case 5:
+            undo_change();
+            break;
+        case 6:
+            redo_change();
+            break;
+        case 7:
+            active_layer = 1 - active_layer;
+            fit_selection_to_layer();
+            break;
+        case 8:  // one stamp of a painting stroke
+            if (stroke)
+                record_further_splice(layer.tile_count, 0, 1);
+            else
+                record_splice(layer.tile_count, 0, 1);
+            stroke = true;
+            add(layer, new_block(below(3000), below(3000)));
+            level_changes++;
+            break;
+        }
+        keep_rescue_copy_current();
+        RescueCopy copy = take_rescue_copy();
+        ASSERT_EQ(copy.state, Rescue::level) << "step " << step << ", edit kind " << kind;
+        ASSERT_EQ(copy.text, level_text(level)) << "step " << step << ", edit kind " << kind;
+    }
 }
