@@ -68,8 +68,10 @@ struct FrameStepTest : testing::Test {
 
     void TearDown() override
     {
-        // The history's copies go with the test that made them.
+        // The history's copies and the rescue copy go with the test that
+        // made them.
         clear_history();
+        release_rescue_copy();
         free_map(level);
         destroy_bitmap(buffer);
         buffer = nullptr;

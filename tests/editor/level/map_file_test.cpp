@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -350,6 +351,7 @@ TEST_F(MapFileTest, LayerArrayWithoutMemoryStopsTheEditorWithItsMessage)
         int errors = open(path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (errors < 0 || dup2(errors, STDERR_FILENO) < 0)
             _exit(2);
+        malloc_trim(0);
         long used_kb = 0;
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);) {

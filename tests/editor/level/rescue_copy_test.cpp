@@ -4,6 +4,7 @@
 // that hold them, a saved level leaves nothing to rescue, and another
 // thread taking it while the main thread edits always gets a whole level
 // that the editor held.
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -226,6 +227,20 @@ TEST_F(RescueCopyTest, CopyTakenOnAnotherThreadWhileTheLevelIsEditedIsAlwaysALev
         ASSERT_EQ(held.count(text), 1u) << "a copy the editor never held:\n" << text;
 }
 
+// Whether the copy is the level's text; else the line where they part.
+static testing::AssertionResult is_level_text(const std::string &copy)
+{
+    std::string text = level_text(level);
+    if (copy == text)
+        return testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < copy.size() && at < text.size() && copy[at] == text[at])
+        at++;
+    size_t line = 1 + size_t(std::count(text.begin(), text.begin() + long(at), '\n'));
+    return testing::AssertionFailure() << "the copy parts from the level's text at line " << line
+                                       << " of " << std::count(text.begin(), text.end(), '\n');
+}
+
 // Two layers of 1,500 tiles, each with one to three frames, in rows of 50
 // tiles 40 pixels apart, so that each layer is many pieces.
 static void fill_two_layers()
@@ -245,7 +260,11 @@ TEST_F(RescueCopyTest, AnEditRemakesOnlyThePiecesThatHoldItsTiles)
     level_changes++;
     keep_rescue_copy_current();
     Layer &layer = level.layers[0];
-    const int32_t far = 1400;
+    // Tile 1400 of the filled layer, wherever edits have moved it.
+    auto far_tile = [&layer]() -> Tile & {
+        return *std::find_if(layer.tiles, layer.tiles + layer.tile_count,
+                             [](const Tile &tile) { return tile.d1 == 1400.0f; });
+    };
 
     struct Case {
         const char *edit;
@@ -265,21 +284,21 @@ TEST_F(RescueCopyTest, AnEditRemakesOnlyThePiecesThatHoldItsTiles)
     };
     for (const Case &c : cases) {
         std::string before = level_text(level);
-        int32_t far_x = layer.tiles[far].x;
-        layer.tiles[far].x = 7777;  // behind the steps' back
+        int32_t far_x = far_tile().x;
+        far_tile().x = 7777;  // behind the steps' back
         c.step();
         key[KEY_LCONTROL] = 0;
         keep_rescue_copy_current();
-        layer.tiles[far].x = far_x;
+        far_tile().x = far_x;
         ASSERT_NE(level_text(level), before) << c.edit << " did not edit the level";
         // Whole, the copy would have the far tile at 7777.
-        EXPECT_EQ(take_rescue_copy().text, level_text(level)) << c.edit;
+        EXPECT_TRUE(is_level_text(take_rescue_copy().text)) << c.edit;
     }
 
-    layer.tiles[far].x = 7777;
+    far_tile().x = 7777;
     level_changes++;  // an edit that names no tiles
     keep_rescue_copy_current();
-    EXPECT_EQ(take_rescue_copy().text, level_text(level));
+    EXPECT_TRUE(is_level_text(take_rescue_copy().text));
 }
 
 // Random edits of every kind the editor makes, on two layers, with undo and
@@ -370,6 +389,6 @@ TEST_F(RescueCopyTest, PiecesRemadeForEachEditAddUpToTheLevel)
         keep_rescue_copy_current();
         RescueCopy copy = take_rescue_copy();
         ASSERT_EQ(copy.state, Rescue::level) << "step " << step << ", edit kind " << kind;
-        ASSERT_EQ(copy.text, level_text(level)) << "step " << step << ", edit kind " << kind;
+        ASSERT_TRUE(is_level_text(copy.text)) << "step " << step << ", edit kind " << kind;
     }
 }
