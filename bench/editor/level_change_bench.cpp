@@ -192,6 +192,7 @@ static void rescue_copy_of_level(benchmark::State &state)
         level_changes++;
         keep_rescue_copy_current();
     }
+    release_rescue_copy();
     clear_history();
     free_map(level);
 }
@@ -203,6 +204,7 @@ static void with_rescue_copy(benchmark::State &state, void (*change)())
 {
     start_level();
     level_differs_from_file = always_differs;
+    level_changes++;  // the load's whole copy
     keep_rescue_copy_current();
     int64_t changes = 0;
     for (auto _ : state) {
@@ -210,6 +212,7 @@ static void with_rescue_copy(benchmark::State &state, void (*change)())
         keep_rescue_copy_current();
         changes++;
     }
+    release_rescue_copy();
     end_level(state, 0, changes);
 }
 
