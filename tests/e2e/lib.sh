@@ -235,6 +235,18 @@ e2e_pixel() {
     convert "$1" -format "%[fx:round(255*$p.r)],%[fx:round(255*$p.g)],%[fx:round(255*$p.b)]" info:
 }
 
+# Takes screenshots into $1 until its pixel ($2, $3) is the colour $4
+# (r,g,b); at the deadline fails with $5, which says what that colour shows.
+e2e_wait_pixel() {
+    local end=$((SECONDS + E2E_DEADLINE))
+    while :; do
+        e2e_shot "$1"
+        [ "$(e2e_pixel "$1" "$2" "$3")" = "$4" ] && return 0
+        [ $SECONDS -lt $end ] || fail "$5: pixel ($2, $3) is $(e2e_pixel "$1" "$2" "$3"), not $4"
+        sleep 0.1
+    done
+}
+
 # Prints the size in bytes of bmp file $1's info header (40 for the classic
 # header, 124 for the V5 header that ImageMagick and GIMP write).
 e2e_bmp_header_size() {

@@ -27,16 +27,7 @@ ctrl() {
     xdotool keyup Control_L; sleep 0.1
 }
 
-# Waits for pixel ($1, $2) to have colour $3 (r,g,b), or fails with $4.
-wait_pixel() {
-    local end=$((SECONDS + E2E_DEADLINE)) shot="$WORK/shot.png"
-    while :; do
-        e2e_shot "$shot"
-        [ "$(e2e_pixel "$shot" "$1" "$2")" = "$3" ] && return 0
-        [ $SECONDS -lt $end ] || fail "$4: pixel ($1, $2) is $(e2e_pixel "$shot" "$1" "$2"), not $3"
-        sleep 0.1
-    done
-}
+shot="$WORK/shot.png"
 outline=255,200,0
 grey=160,160,160  # no tileset: tiles are grey outlines
 
@@ -68,17 +59,17 @@ e2e_hold Return
 e2e_move 200 400
 ctrl v                         # the group at (200, 400), selected
 e2e_move 700 550
-wait_pixel 200 400 "$outline" "the pasted block, selected"
-wait_pixel 250 420 "$outline" "the pasted walker, selected"
+e2e_wait_pixel "$shot" 200 400 "$outline" "the pasted block, selected"
+e2e_wait_pixel "$shot" 250 420 "$outline" "the pasted walker, selected"
 ctrl x                         # the selection goes
-wait_pixel 200 400 0,0,0 "the pasted block after Ctrl+X"
+e2e_wait_pixel "$shot" 200 400 0,0,0 "the pasted block after Ctrl+X"
 xdotool key ctrl+z             # and comes back, no longer selected (a tap: undo
                                # acts on every press, and a held key repeats)
-wait_pixel 200 400 "$grey" "the pasted block after Ctrl+Z"
+e2e_wait_pixel "$shot" 200 400 "$grey" "the pasted block after Ctrl+Z"
 e2e_move 40 250
 ctrl v                         # the cut group at (40, 250)
 e2e_move 700 550
-wait_pixel 40 250 "$outline" "the cut group pasted"
+e2e_wait_pixel "$shot" 40 250 "$outline" "the cut group pasted"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the second editor ended with status $APP_STATUS; it said: $(cat "$WORK/app.out")"

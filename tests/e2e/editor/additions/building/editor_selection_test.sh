@@ -27,40 +27,31 @@ middle_click() {
     xdotool mousedown 2; sleep 0.15; xdotool mouseup 2; sleep 0.15
 }
 
-# Waits for pixel ($1, $2) to have colour $3 (r,g,b), or fails with $4.
-wait_pixel() {
-    local end=$((SECONDS + E2E_DEADLINE)) shot="$WORK/shot.png"
-    while :; do
-        e2e_shot "$shot"
-        [ "$(e2e_pixel "$shot" "$1" "$2")" = "$3" ] && return 0
-        [ $SECONDS -lt $end ] || fail "$4: pixel ($1, $2) is $(e2e_pixel "$shot" "$1" "$2"), not $3"
-        sleep 0.1
-    done
-}
+shot="$WORK/shot.png"
 outline=255,200,0
 
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_hold Return
 e2e_move 600 500
-wait_pixel 140 100 160,160,160 "no selection yet"   # no tileset: tiles are grey outlines
+e2e_wait_pixel "$shot" 140 100 160,160,160 "no selection yet"   # no tileset: tiles are grey outlines
 
 shift_middle 90 90 150 110     # the band touches the first two blocks
-wait_pixel 140 100 "$outline" "the band's second block"
+e2e_wait_pixel "$shot" 140 100 "$outline" "the band's second block"
 shift_middle 190 110 190 110   # the third block joins
 shift_middle 110 110 110 110   # the first leaves
 e2e_move 600 500
-wait_pixel 180 100 "$outline" "the block added by a click"
-wait_pixel 100 100 160,160,160 "the block taken out by a click"
+e2e_wait_pixel "$shot" 180 100 "$outline" "the block added by a click"
+e2e_wait_pixel "$shot" 100 100 160,160,160 "the block taken out by a click"
 e2e_hold Delete                # the second and third blocks go
 xdotool key ctrl+z; sleep 0.3  # and come back; the selection is gone with the count
 e2e_move 600 500
-wait_pixel 140 100 160,160,160 "the blocks back after Ctrl+Z, not selected"
+e2e_wait_pixel "$shot" 140 100 160,160,160 "the blocks back after Ctrl+Z, not selected"
 
 shift_middle 90 90 230 130     # the first three blocks
 shift_middle 500 500 500 500   # a click on empty space: none
 e2e_move 600 500
-wait_pixel 140 100 160,160,160 "after a Shift-click on empty space"
+e2e_wait_pixel "$shot" 140 100 160,160,160 "after a Shift-click on empty space"
 e2e_move 110 210               # the fourth block is the selected tile
 e2e_hold Delete                # and goes alone
 
@@ -68,7 +59,7 @@ shift_middle 145 90 150 110    # the second block
 e2e_move 600 500
 e2e_hold KP_Add                # layer 2: the selection is gone, and tile 1 is selected
 e2e_hold KP_Subtract
-wait_pixel 140 100 160,160,160 "after a layer switch"
+e2e_wait_pixel "$shot" 140 100 160,160,160 "after a layer switch"
 e2e_hold Delete                # no selection: the selected tile (the first) goes
 
 shift_middle 130 90 230 110    # the two blocks left, at x 140 and 180

@@ -17,28 +17,17 @@ highlight="40,70,150"
 red="200,30,30"
 shot="$WORK/shot.png"
 
-# Waits until window pixel ($1, $2) is the colour $3; $4 says what that shows.
-wait_pixel() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    while :; do
-        e2e_shot "$shot"
-        [ "$(e2e_pixel "$shot" "$1" "$2")" = "$3" ] && return
-        [ $SECONDS -lt $end ] || fail "$4: pixel ($1, $2) is $(e2e_pixel "$shot" "$1" "$2"), not $3"
-        sleep 0.1
-    done
-}
-
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_move 700 500                  # over no tile, before and after the view moves
 e2e_hold F8                       # in the opening edit mode
-wait_pixel 785 50 "$highlight" "F8 opening the list on its first warning"
+e2e_wait_pixel "$shot" 785 50 "$highlight" "F8 opening the list on its first warning"
 for _ in $(seq 28); do e2e_hold Down 0.1; done
 # The last warning's two lines are the box's last two.
-wait_pixel 785 560 "$highlight" "the list scrolling to its last warning"
+e2e_wait_pixel "$shot" 785 560 "$highlight" "the list scrolling to its last warning"
 [ "$(e2e_pixel "$shot" 785 50)" != "$highlight" ] || fail "the first warning is still chosen"
 e2e_hold Return
-wait_pixel 400 300 "$red" "Enter centring the view on the player of layer 3"
+e2e_wait_pixel "$shot" 400 300 "$red" "Enter centring the view on the player of layer 3"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"

@@ -23,17 +23,6 @@ highlight="40,70,150"
 red="200,30,30"
 shot="$WORK/shot.png"
 
-# Waits until window pixel ($1, $2) is the colour $3; $4 says what that shows.
-wait_pixel() {
-    local end=$((SECONDS + E2E_DEADLINE))
-    while :; do
-        e2e_shot "$shot"
-        [ "$(e2e_pixel "$shot" "$1" "$2")" = "$3" ] && return
-        [ $SECONDS -lt $end ] || fail "$4: pixel ($1, $2) is $(e2e_pixel "$shot" "$1" "$2"), not $3"
-        sleep 0.1
-    done
-}
-
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_hold Return                   # navigation mode
@@ -42,11 +31,11 @@ e2e_shot "$shot"
 [ "$(e2e_pixel "$shot" 400 300)" = "0,0,0" ] || fail "the window's middle is not empty at first"
 
 e2e_hold F8
-wait_pixel 785 50 "$highlight" "F8 opening the list on its first warning"
+e2e_wait_pixel "$shot" 785 50 "$highlight" "F8 opening the list on its first warning"
 e2e_hold Down
-wait_pixel 785 60 "$highlight" "Down choosing the second warning"
+e2e_wait_pixel "$shot" 785 60 "$highlight" "Down choosing the second warning"
 e2e_hold Return
-wait_pixel 400 300 "$red" "Enter centring the view on tile 3"
+e2e_wait_pixel "$shot" 400 300 "$red" "Enter centring the view on tile 3"
 [ "$(e2e_pixel "$shot" 785 60)" != "$highlight" ] || fail "the list stays open after Enter"
 
 e2e_hold Return                   # edit mode: d1 of the selected tile
@@ -58,13 +47,13 @@ e2e_wait_map "001 tiles.bmp 1 0 100 100 1 0 0 32 32 0 0 0 0 \
 4 $blocks $alike 0 0 0 0 $alike 100 0 0 0 0 0 0"
 
 e2e_hold F8
-wait_pixel 785 50 "$highlight" "F8 opening the list again on its first warning"
+e2e_wait_pixel "$shot" 785 50 "$highlight" "F8 opening the list again on its first warning"
 e2e_click 1 100 52                # the first warning: tile 1
-wait_pixel 400 300 "$red" "a click centring the view on tile 1"
+e2e_wait_pixel "$shot" 400 300 "$red" "a click centring the view on tile 1"
 e2e_click 1 400 300               # raises its type: it is under the window's middle on layer 2
 
 e2e_hold F8
-wait_pixel 785 50 "$highlight" "F8 opening the list a third time"
+e2e_wait_pixel "$shot" 785 50 "$highlight" "F8 opening the list a third time"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
