@@ -79,13 +79,33 @@ static void press(int x, int y, int buttons)
     mouse_b = buttons;
 }
 
+static void place_block()
+{
+    press(400, 300, left_button);
+    handle_mouse_buttons();
+}
+
+static void raise_type()
+{
+    press(100, 100, left_button);
+    handle_mouse_buttons();
+}
+
+// The press and the release of a middle click on empty space.
+static void stamp()
+{
+    press(400, 300, middle_button);
+    middle_button_step();
+    mouse_b = 0;
+    middle_button_step();
+}
+
 static void click_places_block(benchmark::State &state)
 {
     start_level();
     int64_t changes = 0;
     for (auto _ : state) {
-        press(400, 300, left_button);
-        handle_mouse_buttons();
+        place_block();
         changes++;
     }
     end_level(state, 0, changes);
@@ -96,8 +116,7 @@ static void click_raises_type(benchmark::State &state)
     start_level();
     int64_t changes = 0;
     for (auto _ : state) {
-        press(100, 100, left_button);
-        handle_mouse_buttons();
+        raise_type();
         changes++;
     }
     end_level(state, 0, changes);
@@ -125,16 +144,12 @@ static void click_removes_first_tile(benchmark::State &state)
     free_map(level);
 }
 
-// The press and the release of a middle click on empty space.
 static void middle_click_stamps(benchmark::State &state)
 {
     start_level();
     int64_t changes = 0;
     for (auto _ : state) {
-        press(400, 300, middle_button);
-        middle_button_step();
-        mouse_b = 0;
-        middle_button_step();
+        stamp();
         changes++;
     }
     end_level(state, 0, changes);
@@ -214,26 +229,6 @@ static void with_rescue_copy(benchmark::State &state, void (*change)())
     }
     release_rescue_copy();
     end_level(state, 0, changes);
-}
-
-static void place_block()
-{
-    press(400, 300, left_button);
-    handle_mouse_buttons();
-}
-
-static void raise_type()
-{
-    press(100, 100, left_button);
-    handle_mouse_buttons();
-}
-
-static void stamp()
-{
-    press(400, 300, middle_button);
-    middle_button_step();
-    mouse_b = 0;
-    middle_button_step();
 }
 
 BENCHMARK(click_places_block)->Unit(benchmark::kMicrosecond);

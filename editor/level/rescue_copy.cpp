@@ -58,7 +58,8 @@ int64_t last_edit_named = -1;   // the level_changes of the last edit that named
 
 bool always() { return true; }
 
-// The layer's tiles in pieces of piece_tiles; one empty piece for no tiles.
+// Tiles [first, first + count) of the layer in pieces of piece_tiles at the
+// most; none for no tiles.
 std::vector<Piece> pieces_of(const Layer &layer, int32_t first, int32_t count)
 {
     std::vector<Piece> pieces;
@@ -106,8 +107,8 @@ bool pieces_fit_level()
     return true;
 }
 
-// Makes the stale pieces again from the level: a piece grown past twice the
-// usual size is cut into usual ones, and one left with no tiles goes.
+// Makes the stale pieces again from the level: a piece grown past the usual
+// size is cut into usual ones, and one left with no tiles goes.
 void remake_stale_pieces()
 {
     for (int i = 0; i < layer_count; i++) {
@@ -119,10 +120,7 @@ void remake_stale_pieces()
         int32_t start = 0;
         for (const Piece &piece : copy.pieces) {
             if (piece.stale) {
-                if (piece.count <= 2 * piece_tiles && piece.count > 0)
-                    remade.push_back({Piece{piece.count, false, tiles_text(layer, start, piece.count)}});
-                else
-                    remade.push_back(pieces_of(layer, start, piece.count));
+                remade.push_back(pieces_of(layer, start, piece.count));
                 kept += remade.back().size();
             } else {
                 kept++;
@@ -183,7 +181,7 @@ void level_tiles_changing(int layer_index, int32_t first, int32_t old_count, int
         return;
     std::vector<Piece> *pieces =
         layer_index >= 0 && layer_index < layer_count ? &layer_copies[layer_index].pieces : nullptr;
-    if (!pieces || pieces->empty() || first < 0 || old_count < 0 || new_count < 0) {
+    if (!pieces || first < 0 || old_count < 0 || new_count < 0) {
         whole_copy_needed = true;
         return;
     }
