@@ -50,11 +50,17 @@ tap() {
 }
 
 # Ends the game with Escape and waits until the editor draws the run's start
-# (a green square) centred at ($1, $2); until its next frame the editor's
-# window still shows the run before.
+# centred at ($1, $2).
 leave_game_and_expect_start() {
     tap Escape
     wait_for_no_game
+    wait_for_start "$1" "$2"
+}
+
+# Waits until the editor, back from the game, draws the run's start (a green
+# square) centred at ($1, $2); until its next frame the editor's window still
+# shows the run before.
+wait_for_start() {
     xdotool mousemove 790 590
     local end=$((SECONDS + E2E_DEADLINE)) box=""
     until e2e_shot "$WORK/shot.png" && box=$(e2e_colour_box "$WORK/shot.png" "$green") &&
@@ -122,6 +128,7 @@ xdotool keydown Escape
 wait_for_no_game
 sleep 1.5                                    # the server repeats the held key meanwhile
 xdotool keyup Escape
+wait_for_start 200 100                       # the editor is back
 
 # The editor goes on: an edit, then Escape saves it and ends with status 0.
 e2e_click 3 505 405                          # lowers the block to type 0
@@ -189,8 +196,7 @@ done
 cp "$TARROW" "$WORK/alone/tarrow"
 tap F5
 wait_for_game
-tap Escape
-wait_for_no_game
+leave_game_and_expect_start 200 100           # the editor is back, path drawn
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "no Tarrow: the editor ended with status $APP_STATUS"
