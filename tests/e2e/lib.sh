@@ -219,10 +219,38 @@ e2e_move() {
     xdotool mousemove --window "$WIN" "$1" "$2"; sleep 0.05
 }
 
-# Clicks button $1 (1 left, 3 right) at window pixel ($2, $3).
+# Clicks button $1 (1 left, 2 middle, 3 right) at window pixel ($2, $3).
 e2e_click() {
     e2e_move "$2" "$3"
     xdotool mousedown "$1"; sleep 0.15; xdotool mouseup "$1"; sleep 0.15
+}
+
+# Drags with the middle button from window pixel ($1, $2) through each later
+# pair, a frame or more at each; with no later pair, a middle click.
+e2e_middle_drag() {
+    e2e_move "$1" "$2"
+    xdotool mousedown 2; sleep 0.15
+    shift 2
+    while [ $# -gt 0 ]; do
+        xdotool mousemove --window "$WIN" "$1" "$2"; sleep 0.15
+        shift 2
+    done
+    xdotool mouseup 2; sleep 0.15
+}
+
+# The same with Shift held from before the press to after the release.
+e2e_shift_middle_drag() {
+    e2e_move "$1" "$2"
+    xdotool keydown Shift_L; sleep 0.1
+    e2e_middle_drag "$@"
+    xdotool keyup Shift_L; sleep 0.1
+}
+
+# Presses Ctrl with key $1, as one chord.
+e2e_ctrl() {
+    xdotool keydown Control_L; sleep 0.1
+    e2e_hold "$1"
+    xdotool keyup Control_L; sleep 0.1
 }
 
 e2e_shot() {

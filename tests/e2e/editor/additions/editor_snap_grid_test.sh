@@ -39,24 +39,18 @@ e2e_click 1 500 350               # (512, 320)
 e2e_hold h                        # 8
 e2e_hold h                        # 16
 e2e_click 1 600 456               # (608, 464): ties go right and down
-middle_drag() {  # from ($1, $2) to ($3, $4)
-    e2e_move "$1" "$2"
-    xdotool mousedown 2; sleep 0.15
-    xdotool mousemove --window "$WIN" "$3" "$4"; sleep 0.15
-    xdotool mouseup 2; sleep 0.15
-}
-middle_drag 150 505 150 505       # a stamp of the selected block at (144, 512)
-middle_drag 211 563 275 563       # painting from (208, 560): cells at 208, 240, 272
-middle_drag 410 410 450 430       # the first block, from (401, 402) aimed 40 right and
+e2e_middle_drag 150 505           # a stamp of the selected block at (144, 512)
+e2e_middle_drag 211 563 275 563   # painting from (208, 560): cells at 208, 240, 272
+e2e_middle_drag 410 410 450 430   # the first block, from (401, 402) aimed 40 right and
                                   # 20 down at (441, 422), goes to (448, 416)
-xdotool keydown Control_L; e2e_hold c; xdotool keyup Control_L   # it goes on the clipboard
+e2e_ctrl c                        # it goes on the clipboard
 end=$((SECONDS + E2E_DEADLINE))
 until [ -s "$XDG_CACHE_HOME/plotwright/clipboard.txt" ]; do
     [ $SECONDS -lt $end ] || fail "Ctrl+C wrote no clipboard; the editor said: $(cat "$WORK/app.out")"
     sleep 0.1
 done
 e2e_move 123 245
-xdotool keydown Control_L; e2e_hold v; xdotool keyup Control_L   # pasted at (128, 240)
+e2e_ctrl v                        # pasted at (128, 240)
 e2e_hold g                        # off
 e2e_click 1 701 455               # exactly (701, 455)
 e2e_hold Escape

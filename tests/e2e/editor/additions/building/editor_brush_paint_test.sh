@@ -12,29 +12,16 @@ cd "$WORK/level"
 walker="2 40 40 2 0 0 32 16 32 0 32 32 1.5 -2 3 4"
 printf '%s\n' 001 tiles.bmp 1 $walker 0 0 0 0 > map.txt
 
-# Drags with the middle button from ($1, $2) through each later pair of
-# window pixels, a frame or more at each.
-middle_drag() {
-    e2e_move "$1" "$2"
-    xdotool mousedown 2; sleep 0.15
-    shift 2
-    while [ $# -gt 0 ]; do
-        xdotool mousemove --window "$WIN" "$1" "$2"; sleep 0.15
-        shift 2
-    done
-    xdotool mouseup 2; sleep 0.15
-}
-
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_hold Return                 # navigation mode; the walker is the selected tile
 
-middle_drag 300 100             # a click: one stamp at (300, 100)
-middle_drag 50 50               # a click on the walker: nothing
+e2e_middle_drag 300 100         # a click: one stamp at (300, 100)
+e2e_middle_drag 50 50           # a click on the walker: nothing
 # A row: cells 32 x 16 from (100, 300); the pointer enters four, then goes back.
-middle_drag 100 300  120 302  150 310  190 315  227 300  150 300
+e2e_middle_drag 100 300  120 302  150 310  190 315  227 300  150 300
 # A second stroke, and Ctrl+Z takes all of it back.
-middle_drag 100 400  300 400  300 500
+e2e_middle_drag 100 400  300 400  300 500
 xdotool key ctrl+z; sleep 0.3
 e2e_hold Escape
 e2e_wait_exit

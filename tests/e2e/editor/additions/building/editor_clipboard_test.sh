@@ -12,21 +12,6 @@ clipboard="$XDG_CACHE_HOME/plotwright/clipboard.txt"
 block() { echo "1 $1 $2 1 0 0 32 32 0 0 0 0"; }
 walker() { echo "2 $1 $2 2 0 0 32 32 32 0 16 16 1.5 0 0 0"; }
 
-shift_middle() {  # from ($1, $2) to ($3, $4)
-    e2e_move "$1" "$2"
-    xdotool keydown Shift_L; sleep 0.1
-    xdotool mousedown 2; sleep 0.15
-    xdotool mousemove --window "$WIN" "$3" "$4"; sleep 0.15
-    xdotool mouseup 2; sleep 0.15
-    xdotool keyup Shift_L; sleep 0.1
-}
-
-ctrl() {
-    xdotool keydown Control_L; sleep 0.1
-    e2e_hold "$1"
-    xdotool keyup Control_L; sleep 0.1
-}
-
 shot="$WORK/shot.png"
 outline=255,200,0
 grey=160,160,160  # no tileset: tiles are grey outlines
@@ -38,8 +23,8 @@ printf '%s\n' $first > map.txt
 e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_hold Return
-shift_middle 90 90 160 130     # the block and the walker; their top-left is (100, 100)
-ctrl c
+e2e_shift_middle_drag 90 90 160 130   # the block and the walker; their top-left is (100, 100)
+e2e_ctrl c
 end=$((SECONDS + E2E_DEADLINE))
 until [ -s "$clipboard" ]; do
     [ $SECONDS -lt $end ] || fail "Ctrl+C wrote no $clipboard; the editor said: $(cat "$WORK/app.out")"
@@ -57,17 +42,17 @@ e2e_launch "$PLOTWRIGHT"
 e2e_wait_window
 e2e_hold Return
 e2e_move 200 400
-ctrl v                         # the group at (200, 400), selected
+e2e_ctrl v                     # the group at (200, 400), selected
 e2e_move 700 550
 e2e_wait_pixel "$shot" 200 400 "$outline" "the pasted block, selected"
 e2e_wait_pixel "$shot" 250 420 "$outline" "the pasted walker, selected"
-ctrl x                         # the selection goes
+e2e_ctrl x                     # the selection goes
 e2e_wait_pixel "$shot" 200 400 0,0,0 "the pasted block after Ctrl+X"
 xdotool key ctrl+z             # and comes back, no longer selected (a tap: undo
                                # acts on every press, and a held key repeats)
 e2e_wait_pixel "$shot" 200 400 "$grey" "the pasted block after Ctrl+Z"
 e2e_move 40 250
-ctrl v                         # the cut group at (40, 250)
+e2e_ctrl v                     # the cut group at (40, 250)
 e2e_move 700 550
 e2e_wait_pixel "$shot" 40 250 "$outline" "the cut group pasted"
 e2e_hold Escape
