@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "additions/building/brush.h"
-#include "additions/building/building_keys.h"
 #include "additions/building/group_edits.h"
-#include "additions/building/middle_button.h"
+#include "building_frame.h"
 #include "frame_step_fixture.h"
 
 using ChangeHistoryTest = FrameStepTest;
@@ -433,20 +432,6 @@ TEST_F(ChangeHistoryTest, AFurtherSpliceOnAnotherLayerBeginsAStepOfItsOwn)
     ASSERT_TRUE(undo_change());
     EXPECT_EQ(level_text(level), start);
 }
-
-static void frame(int x, int y, int buttons)
-{
-    mouse_x = x;
-    mouse_y = y;
-    mouse_b = buttons;
-    select_hovered_tile();
-    if (mouse_b)
-        handle_mouse_buttons();
-    building_keys();
-    middle_button_step();
-}
-
-const int middle = 4;
 
 TEST_F(ChangeHistoryTest, AMixedSequenceUndoneWholeGivesTheStartAndRedoneTheEnd)
 {

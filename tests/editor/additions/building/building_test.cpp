@@ -8,9 +8,9 @@
 #include "additions/building/brush.h"
 #include "additions/building/building_keys.h"
 #include "additions/building/group_edits.h"
-#include "additions/building/middle_button.h"
 #include "additions/building/selection.h"
 #include "additions/snap_grid.h"
+#include "building_frame.h"
 #include "frame_step_fixture.h"
 #include "walker_fixture.h"
 
@@ -120,23 +120,6 @@ TEST_F(BuildingTest, RemovingAGroupKeepsTheOthersInOrder)
     EXPECT_EQ(layer.tile_count, 0);
     EXPECT_EQ(layer.tiles, nullptr);
 }
-
-// One frame of the building steps with the pointer at window pixel (x, y)
-// and the buttons and Shift as given.
-static void frame(int x, int y, int buttons, bool shift = false)
-{
-    mouse_x = x;
-    mouse_y = y;
-    mouse_b = buttons;
-    key_shifts = shift ? KB_SHIFT_FLAG : 0;
-    select_hovered_tile();
-    if (mouse_b)
-        handle_mouse_buttons();
-    building_keys();
-    middle_button_step();
-}
-
-const int middle = 4;
 
 TEST_F(BuildingTest, MiddleButtonAloneLeavesTheSpecifiedButtonsAlone)
 {
