@@ -30,7 +30,9 @@ bool quitting_without_saving()
     return quitting;
 }
 
+// Short enough that the longest tileset note and a cut folder name still
+// leave the title within the bytes the window keeps.
 const char *discard_warning()
 {
-    return warning_current() ? " - Ctrl+Q again discards the changes" : "";
+    return warning_current() ? " - Ctrl+Q in 3 s discards changes" : "";
 }

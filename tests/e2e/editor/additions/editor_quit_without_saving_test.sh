@@ -11,7 +11,7 @@ cd "$WORK/level"
 export HOME=$WORK/home XDG_CACHE_HOME=$WORK/cache TMPDIR=$WORK/tmp
 mkdir "$HOME" "$XDG_CACHE_HOME" "$TMPDIR"
 title="Plotwright - $(basename "$WORK")/level"
-warning="$title * - Ctrl+Q again discards the changes"
+warning="$title * - Ctrl+Q in 3 s discards changes"
 
 # Checks that the editor ended with status 0 and wrote nothing.
 check_nothing_written() {
