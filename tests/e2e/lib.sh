@@ -240,7 +240,6 @@ e2e_middle_drag() {
 
 # The same with Shift held from before the press to after the release.
 e2e_shift_middle_drag() {
-    e2e_move "$1" "$2"
     xdotool keydown Shift_L; sleep 0.1
     e2e_middle_drag "$@"
     xdotool keyup Shift_L; sleep 0.1
