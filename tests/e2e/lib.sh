@@ -12,6 +12,10 @@ E2E_SCREEN=${E2E_SCREEN:-1024x768x24}  # the X server's screen, WIDTHxHEIGHTxDEP
 # The server is kept from resetting when its last client leaves, unless a
 # test sets E2E_SERVER_RESETS=1 to meet those resets.
 E2E_SERVER_RESETS=${E2E_SERVER_RESETS:-0}
+# Key repeat is off in the servers the tests start: on a loaded machine a
+# short press can outlast the repeat delay and type twice. A test about
+# repeat itself sets E2E_KEY_REPEAT=1, or calls e2e_key_repeat on.
+E2E_KEY_REPEAT=${E2E_KEY_REPEAT:-0}
 
 # Starts Xvfb on a free display, makes $WORK with an xmessage stand-in that
 # appends every message box text to $WORK/messages.log and answers OK.
@@ -52,6 +56,12 @@ e2e_start_xvfb() {
         [ $SECONDS -lt $end ] || fail "Xvfb on $DISPLAY does not answer"
         sleep 0.1
     done
+    if [ "$E2E_KEY_REPEAT" = 1 ]; then e2e_key_repeat on; else e2e_key_repeat off; fi
+}
+
+# Turns the server's key repeat on or off ($1).
+e2e_key_repeat() {
+    xset r "$1" || fail "xset could not turn key repeat $1 on $DISPLAY"
 }
 
 e2e_cleanup() {

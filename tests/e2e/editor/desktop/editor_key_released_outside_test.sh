@@ -10,6 +10,7 @@
 # the window, then ends the editor with status 0. Keys are held for less than
 # the X server's autorepeat delay.
 source "$E2E_LIB"
+E2E_KEY_REPEAT=1                    # the test is about the server repeating a held key
 e2e_setup
 cd "$WORK/level"
 # One tile on layer 1, away from the pointer's path, so that the panel and

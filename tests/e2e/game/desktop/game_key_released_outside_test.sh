@@ -7,6 +7,7 @@
 # autorepeat delay and then six times for just longer; no screenshot is taken
 # while it is held.
 source "$E2E_LIB"
+E2E_KEY_REPEAT=1                    # the test is about the server repeating a held key
 source "$SOURCE_DIR/tests/e2e/game_lib.sh"
 e2e_setup
 cd "$WORK/level"

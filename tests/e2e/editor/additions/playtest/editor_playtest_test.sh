@@ -122,6 +122,7 @@ leave_game_and_expect_start 400 250           # the pointer
 
 # Escape held in the game past the repeat delay: its repeats, which reach
 # the editor's window once the game's has closed, do not end the editor.
+e2e_key_repeat on
 tap F5
 wait_for_game
 xdotool keydown Escape
@@ -129,6 +130,7 @@ wait_for_no_game
 sleep 1.5                                    # the server repeats the held key meanwhile
 xdotool keyup Escape
 wait_for_start 200 100                       # the editor is back
+e2e_key_repeat off
 
 # The editor goes on: an edit, then Escape saves it and ends with status 0.
 e2e_click 3 505 405                          # lowers the block to type 0
