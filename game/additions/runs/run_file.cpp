@@ -138,21 +138,25 @@ static bool read_exact(const std::string &word, float &value)
 }
 
 // Reads one line without its newline into line; false at the end of the
-// file. A line too long or holding a zero byte is an error.
-static bool read_line(FILE *file, char (&line)[longest_run_line + 2], bool &bad)
+// file. A line longer than longest_run_line or holding a zero byte is bad,
+// the last one (which may lack its newline) as any other; reading stops at
+// the first byte that makes it so.
+static bool read_line(FILE *file, char (&line)[longest_run_line + 1], bool &bad)
 {
     bad = false;
-    if (!fgets(line, sizeof line, file))
-        return false;
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') {
-        line[length - 1] = '\0';
-        return true;
+    size_t length = 0;
+    for (;;) {
+        int c = getc_unlocked(file);
+        if (c == EOF || c == '\n') {
+            line[length] = '\0';
+            return c == '\n' || length > 0;
+        }
+        if (c == '\0' || length == longest_run_line) {
+            bad = true;
+            return true;
+        }
+        line[length++] = static_cast<char>(c);
     }
-    // No newline: the last line of the file, or one too long, or a zero byte.
-    int c = fgetc(file);
-    bad = c != EOF || length > longest_run_line || !feof(file);
-    return true;
 }
 
 static bool refuse(std::string &error, int line, const std::string &what)
@@ -188,7 +192,7 @@ static bool read_end(const std::vector<std::string> &words, RunEnd &end)
 
 static bool read_lines(FILE *file, RecordedRun &run, std::string &error)
 {
-    char line[longest_run_line + 2];
+    char line[longest_run_line + 1];
     int number = 0;
     bool bad = false;
     auto next = [&](std::vector<std::string> &words) {

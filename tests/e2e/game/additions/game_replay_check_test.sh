@@ -105,7 +105,8 @@ done
 [ ! -e "$WORK/p.txt" ] || fail "a refused --path wrote its file"
 
 # Malformed run files: one line naming the fault, status 2.
-head_lines=$'tarrow-run 1\nlevel fnv1a64 0000000000000000\nstart none'
+# Written with \n for printf %b: a real newline would end the row's read.
+head_lines='tarrow-run 1\nlevel fnv1a64 0000000000000000\nstart none'
 long=$(printf 'pass 0p+0%0300d' 0)
 # case | file content (printf %b) | a part of the message
 malformed=(
@@ -113,9 +114,9 @@ malformed=(
     "other_file|001\ntiles.bmp\n|line 1: not a recorded run"
     "newer|tarrow-run 2\n|line 1: a recorded run of version 2, this game reads version 1"
     "no_checksum|tarrow-run 1\nlevel crc32 1234\n|line 2: expected \"level fnv1a64\""
-    "bad_start|$head_lines\n|line 3: expected \"start none\""
+    "bad_start|tarrow-run 1\nlevel fnv1a64 0000000000000000\nstart 1\n|line 3: expected \"start none\""
     "no_end|$head_lines\npass 1p-6\n|line 5: the file ends before its \"end\" line"
-    "decimal_step|$head_lines\npass 0.01\nend 0\n|line 4: expected \"pass\""
+    "decimal_step|$head_lines\npass 1e-2\nend 0\n|line 4: expected \"pass\""
     "nan_step|$head_lines\npass nan\nend 0\n|line 4: expected \"pass\""
     "infinite_step|$head_lines\npass inf\nend 0\n|line 4: expected \"pass\""
     "negative_step|$head_lines\npass -1p-6\nend 0\n|line 4: expected \"pass\""
@@ -128,6 +129,7 @@ malformed=(
     "after_end|$head_lines\nend 0\npass 1p-6\n|line 5: more lines after the last \"at\" line"
     "long_line|$head_lines\n$long\nend 0\n|line 4: longer than 255 characters"
     "zero_byte|$head_lines\npass 1p-6\0 Left\nend 0\n|line 4: longer than 255 characters, or holds a zero byte"
+    "zero_byte_last_line|$head_lines\nend 1\nat 0 331 0p+0 0p+0\0 1|line 5: longer than 255 characters, or holds a zero byte"
 )
 for row in "${malformed[@]}"; do
     IFS='|' read -r case content part <<< "$row"

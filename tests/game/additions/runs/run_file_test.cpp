@@ -1,5 +1,7 @@
 // A run file gives back every float it was given, bit for bit, also the
-// extremes and in a locale whose decimal separator is a comma.
+// extremes and in a locale whose decimal separator is a comma. Every line,
+// the last one too (which may lack its newline), is refused when it is
+// longer than 255 characters or holds a zero byte.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -13,6 +15,8 @@
 #include "users_locale.h"
 
 namespace {
+
+using namespace std::string_literals;  // "\0"s keeps its zero byte
 
 bool same_bits(float a, float b)
 {
@@ -85,6 +89,54 @@ TEST(RunFile, GivesBackEveryFloatInACommaLocale)
     if (!german.active)
         GTEST_SKIP() << "no German locale could be built here";
     expect_round_trip();
+}
+
+const std::string run_head = "tarrow-run 1\nlevel fnv1a64 0000000000000000\nstart none\n";
+
+// Reads bytes as a run file; the error, or "" when it was read.
+std::string error_reading(const std::string &bytes)
+{
+    char path[] = "/tmp/run_file_test.XXXXXX";
+    int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    FILE *file = fdopen(fd, "w");
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    RecordedRun run;
+    std::string error;
+    bool read = read_run_file(path, run, error);
+    remove(path);
+    return read ? "" : error;
+}
+
+TEST(RunFile, RefusesALongLineOrAZeroByteOnAnyLine)
+{
+    const std::string long_line = "at 0 0 0p+0 0p+0" + std::string(255 - 16, ' ');  // 255 characters
+    const std::string bad_line = "longer than 255 characters, or holds a zero byte";
+    struct Case {
+        const char *what;
+        std::string bytes;
+        std::string error;  // "" when the file is read
+    } cases[] = {
+        {"a whole file", run_head + "pass 1p-6\nend 0\n", ""},
+        {"a last line without its newline", run_head + "end 1\nat 0 0 0p+0 0p+0", ""},
+        {"a zero byte in a line", run_head + "pass 1p-6\0 Left\nend 0\n"s, "line 4: " + bad_line},
+        {"a zero byte in the last line", run_head + "end 1\nat 0 0 0p+0 0p+0\0 1"s, "line 5: " + bad_line},
+        {"a zero byte ending the last line", run_head + "end 0\0"s,
+         "line 4: " + bad_line},
+        {"a line of 255 characters", run_head + "end 1\n" + long_line + "\n",
+         "line 5: expected \"at\""},
+        {"a line of 256", run_head + "end 1\n" + long_line + " \n", "line 5: " + bad_line},
+        {"a last line of 255", run_head + "end 1\n" + long_line, "line 5: expected \"at\""},
+        {"a last line of 256", run_head + "end 1\n" + long_line + " ", "line 5: " + bad_line},
+    };
+    for (const Case &c : cases) {
+        std::string error = error_reading(c.bytes);
+        if (c.error.empty())
+            EXPECT_EQ(error, "") << c.what;
+        else
+            EXPECT_EQ(error.substr(0, c.error.size()), c.error) << c.what << ": " << error;
+    }
 }
 
 }  // namespace
