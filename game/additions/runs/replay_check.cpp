@@ -4,6 +4,7 @@
 // boxes, depend on it); the scene is drawn into a memory bitmap as the game
 // draws into its back buffer, since drawing is where animation advances.
 #include <allegro.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,8 +91,25 @@ static void write_player_place(FILE *path, const Map &map)
             }
 }
 
+// Whether two names name one file: the same device and inode, through
+// whatever links.
+static bool same_file(const char *a, const char *b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 int check_replay(const char *run_path, const char *folder, const char *path_file)
 {
+    // Opening the path for writing would empty the run before it is read.
+    if (path_file && same_file(run_path, path_file)) {
+        fprintf(stderr,
+                "tarrow: the path file %s is the run file %s itself: writing the path would "
+                "destroy the run; name another file\n",
+                path_file, run_path);
+        return replay_unreadable;
+    }
     // The run's name is taken from where the command was given.
     char *run_file = realpath(run_path, nullptr);
     if (!run_file) {

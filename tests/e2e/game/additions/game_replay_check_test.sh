@@ -95,6 +95,21 @@ env -u DISPLAY "$TARROW" --check --path "$WORK/path.txt" --replay "$WORK/start.t
 [ "$(cat "$WORK/path.txt")" = "40 -20" ] || fail "--path of a run of no passes: $(cat "$WORK/path.txt")"
 env -u DISPLAY "$TARROW" --check --path "$WORK/path.txt" --replay "$WORK/start.txt" "$WORK/empty" > /dev/null 2>&1
 [ ! -s "$WORK/path.txt" ] || fail "--path with no player wrote: $(cat "$WORK/path.txt")"
+# --path naming the run file itself, by its name, another name, a symbolic
+# or a hard link: refused before anything is written, the run untouched.
+cp "$runs/run_and_jump.txt" "$WORK/run.txt"
+ln -s run.txt "$WORK/symbolic.txt"
+ln "$WORK/run.txt" "$WORK/hard.txt"
+for same in "$WORK/run.txt" "$WORK/level/../run.txt" "$WORK/symbolic.txt" "$WORK/hard.txt"; do
+    status=0
+    env -u DISPLAY timeout 60 "$TARROW" --check --path "$same" --replay "$WORK/run.txt" "$demo" \
+        > "$WORK/out" 2> "$WORK/err" || status=$?
+    [ "$status" = 2 ] && [ "$(cat "$WORK/err")" = "tarrow: the path file $same is the run file $WORK/run.txt itself: writing the path would destroy the run; name another file" ] ||
+        fail "--path $same with its run: status $status, said: $(cat "$WORK/err")"
+    [ ! -s "$WORK/out" ] || fail "--path $same with its run: printed $(cat "$WORK/out")"
+    cmp -s "$runs/run_and_jump.txt" "$WORK/run.txt" || fail "--path $same changed the run file"
+done
+
 # --path goes with --check --replay alone.
 for words in "--path $WORK/p.txt" "--check --path $WORK/p.txt" "--path $WORK/p.txt --replay $runs/run_and_jump.txt"; do
     status=0
