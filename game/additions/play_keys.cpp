@@ -46,10 +46,12 @@ static void restart_level()
     dt.store(first_dt, std::memory_order_relaxed);
 }
 
-void handle_play_keys()
+bool handle_play_keys()
 {
-    if (pressed(restart_key))
+    bool restart = pressed(restart_key);
+    if (restart)
         restart_level();
     if (pressed(pause_key))
         toggle_pause();
+    return restart;
 }

@@ -2,5 +2,5 @@
 // P pauses and resumes. Each acts once per press, however long it is held.
 #pragma once
 
-// Looks at R and P; called between passes.
-void handle_play_keys();
+// Looks at R and P; called between passes. True when R restarted the level.
+bool handle_play_keys();

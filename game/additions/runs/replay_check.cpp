@@ -79,16 +79,25 @@ static int compare_ends(const Map &map, const std::vector<RunEnd> &ends)
     return differences == 0 ? replay_same : replay_differs;
 }
 
-// Writes the first player's top-left as a line "X Y".
-static void write_player_place(FILE *path, const Map &map)
+static const Entity *first_player(const Map &map)
 {
     for (const Layer &layer : map.layers)
         for (int32_t i = 0; i < layer.entity_count; i++)
-            if (layer.entities[i].type == 0) {
-                const Entity &p = layer.entities[i];
-                fprintf(path, "%s %s\n", short_text(p.x).c_str(), short_text(p.y).c_str());
-                return;
-            }
+            if (layer.entities[i].type == 0)
+                return &layer.entities[i];
+    return nullptr;
+}
+
+// Writes the first player's top-left as a line "X Y"; a new piece of the
+// path begins with an empty line.
+static void write_player_place(FILE *path, const Map &map, bool new_piece)
+{
+    const Entity *p = first_player(map);
+    if (!p)
+        return;
+    if (new_piece)
+        fputc('\n', path);
+    fprintf(path, "%s %s\n", short_text(p->x).c_str(), short_text(p->y).c_str());
 }
 
 // Whether two names name one file: the same device and inode, through
@@ -161,15 +170,18 @@ int check_replay(const char *run_path, const char *folder, const char *path_file
     place_at_start(level, true);
     index_map(level);
     if (path)
-        write_player_place(path, level);
+        write_player_place(path, level, false);
 
-    // The window's loop, less the clock, the frame rate and the screen.
+    // The window's loop, less the clock, the frame rate and the screen. A
+    // restart puts the player back at its start: the path breaks there, and
+    // its next piece begins where the player starts again.
     while (take_pass_keys() && !held_keys[KEY_ESC]) {
-        handle_play_keys();
+        if (handle_play_keys() && path)
+            write_player_place(path, level, true);
         play_or_hold(level, buffer, pass_step(0));
         clear_bitmap(buffer);
         if (path)
-            write_player_place(path, level);
+            write_player_place(path, level, false);
     }
     if (path && fclose(path) != 0)
         fprintf(stderr, "tarrow: the path could not be written to %s\n", path_file);

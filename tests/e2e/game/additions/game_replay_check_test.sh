@@ -90,6 +90,23 @@ env -u DISPLAY timeout 60 "$TARROW" --check --path "$WORK/path.txt" \
     fail "--path: its last place $(tail -n1 "$WORK/path.txt") is not where $(head -n1 "$WORK/out")"
 grep -qxE -- '-?[0-9.e+-]+ -?[0-9.e+-]+' "$WORK/path.txt" && ! grep -qvxE -- '-?[0-9.e+-]+ -?[0-9.e+-]+' "$WORK/path.txt" ||
     fail "--path: a line is not \"X Y\": $(grep -vxE -- '-?[0-9.e+-]+ -?[0-9.e+-]+' "$WORK/path.txt" | head -n1)"
+# A restart breaks the path: an empty line, then a new piece from where the
+# player starts again (the run's --start place, as at the start).
+replay="$runs/start_restart_pause.txt"
+env -u DISPLAY timeout 60 "$TARROW" --check --path "$WORK/path.txt" --replay "$replay" "$demo" \
+    > "$WORK/out" 2>&1 || fail "--path with a restart: $(cat "$WORK/out")"
+start_place=$(sed -n 3p "$replay" | cut -d' ' -f2-)
+[ "$start_place" = "300 200" ] || fail "$replay no longer starts at 300 200: $start_place"
+pieces=$(awk -v start="$start_place" '
+    BEGIN { pieces = 0; first = 1 }
+    $0 == "" { first = 1; next }
+    first { pieces++; if ($0 != start) print "a piece begins at " $0; first = 0 }
+    END { print pieces " pieces" }' "$WORK/path.txt")
+[ "$pieces" = "2 pieces" ] || fail "--path with one restart: $pieces"
+[ "$(grep -c . "$WORK/path.txt")" = $(($(grep -c '^pass ' "$replay") + 2)) ] ||
+    fail "--path with a restart: $(grep -c . "$WORK/path.txt") places for $(grep -c '^pass ' "$replay") passes"
+[ "the player ended at ($(tail -n1 "$WORK/path.txt" | sed 's/ /, /'))" = "$(head -n1 "$WORK/out")" ] ||
+    fail "--path with a restart: its last place $(tail -n1 "$WORK/path.txt") is not where $(head -n1 "$WORK/out")"
 # A run of no passes: its start alone; a level with no player: nothing.
 env -u DISPLAY "$TARROW" --check --path "$WORK/path.txt" --replay "$WORK/start.txt" "$WORK/level" > /dev/null 2>&1
 [ "$(cat "$WORK/path.txt")" = "40 -20" ] || fail "--path of a run of no passes: $(cat "$WORK/path.txt")"
