@@ -143,7 +143,7 @@ int main(int argc, char *argv[])
     if (options.fps_cap && !options.replay_file)
         keep_presses();
     start_up_finished();
-    while (take_pass_keys() && !held_keys[KEY_ESC] && !take_kept_press(KEY_ESC) && !exit_requested()) {
+    while (take_pass_keys(level) && !held_keys[KEY_ESC] && !take_kept_press(KEY_ESC) && !exit_requested()) {
         handle_play_keys();
         run_pass(options.fps_cap);
         show_window_title();

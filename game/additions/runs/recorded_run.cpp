@@ -1,6 +1,11 @@
 // A recording is written to a temporary file beside the name asked for and
 // renamed to it only when whole, so the name holds a whole run or nothing
 // new. A replay is read whole and checked before the window opens.
+//
+// A run file holds at most max_run_passes passes, since the reader keeps
+// every pass in memory and refuses a longer file. A recording that reaches
+// it is finished there, with the movers as that last pass left them, so
+// that it replays to the same end; play goes on unrecorded.
 #include <allegro.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +32,8 @@ static volatile char pass_keys[KEY_MAX];  // what held_keys points at in a run
 static uint8_t pass_key_bits = 0;         // the same keys as run_key_* bits
 static FILE *record = nullptr;            // the temporary file, while recording
 static std::string record_path, temporary_path;
+static size_t passes_recorded = 0;
+static int recording_status = 0;  // 1 once a recording could not be written
 static RecordedRun replay;
 static size_t next_pass = 0;  // the replay's pass to play next
 
@@ -87,6 +94,8 @@ static int begin_recording(const char *path)
     }
     atexit(drop_unfinished_recording);
     write_run_header(record, header);
+    passes_recorded = 0;
+    recording_status = 0;
     mode = RunMode::recording;
     held_keys = pass_keys;
     return 0;
@@ -125,8 +134,36 @@ int begin_run(const GameOptions &options)
     return 0;
 }
 
-bool take_pass_keys()
+// Writes the end, flushes the file to disk and gives it its name; the game
+// reads the keyboard again. 0, or 1 after one line on standard error.
+static int finish_recording(const Map &map)
 {
+    mode = RunMode::none;
+    held_keys = key;
+    write_run_end(record, map);
+    bool written = fflush(record) == 0 && !ferror(record) && fsync(fileno(record)) == 0;
+    int error = errno;
+    written = fclose(record) == 0 && written;
+    record = nullptr;
+    if (written && rename(temporary_path.c_str(), record_path.c_str()) == 0)
+        return 0;
+    if (written)
+        error = errno;
+    unlink(temporary_path.c_str());
+    fprintf(stderr, "tarrow: the run could not be written to %s: %s\n", record_path.c_str(),
+            strerror(error));
+    return 1;
+}
+
+bool take_pass_keys(const Map &map, size_t most_passes)
+{
+    if (mode == RunMode::recording && passes_recorded == most_passes) {
+        fprintf(stderr,
+                "tarrow: the run has %zu frames, the most a run file holds: it is written to "
+                "%s as it stands, and the game goes on unrecorded\n",
+                most_passes, record_path.c_str());
+        recording_status = finish_recording(map);
+    }
     if (mode == RunMode::recording) {
         uint8_t bits = 0;
         // A press of Escape, R or P that the frame cap kept counts as held.
@@ -144,8 +181,10 @@ bool take_pass_keys()
 
 float pass_step(float measured)
 {
-    if (mode == RunMode::recording)
+    if (mode == RunMode::recording) {
         write_run_pass(record, RunPass{measured, pass_key_bits});
+        passes_recorded++;
+    }
     if (mode != RunMode::replaying)
         return measured;
     return replay.passes[next_pass++].step;
@@ -182,20 +221,8 @@ int end_run(const Map &map)
     if (mode == RunMode::replaying)
         say_player_end(map);
     if (mode != RunMode::recording)
-        return 0;
-    write_run_end(record, map);
-    bool written = fflush(record) == 0 && !ferror(record) && fsync(fileno(record)) == 0;
-    int error = errno;
-    written = fclose(record) == 0 && written;
-    record = nullptr;
-    if (written && rename(temporary_path.c_str(), record_path.c_str()) == 0)
-        return 0;
-    if (written)
-        error = errno;
-    unlink(temporary_path.c_str());
-    fprintf(stderr, "tarrow: the run could not be written to %s: %s\n", record_path.c_str(),
-            strerror(error));
-    return 1;
+        return recording_status;
+    return finish_recording(map);
 }
 
 const std::vector<RunEnd> &recorded_ends()

@@ -175,7 +175,7 @@ int check_replay(const char *run_path, const char *folder, const char *path_file
     // The window's loop, less the clock, the frame rate and the screen. A
     // restart puts the player back at its start: the path breaks there, and
     // its next piece begins where the player starts again.
-    while (take_pass_keys() && !held_keys[KEY_ESC]) {
+    while (take_pass_keys(level) && !held_keys[KEY_ESC]) {
         if (handle_play_keys() && path)
             write_player_place(path, level, true);
         play_or_hold(level, buffer, pass_step(0));

@@ -37,7 +37,10 @@ struct RecordedRun {
 };
 
 // The most passes and end positions a file may hold: hours of play even
-// uncapped, and far more movers than a level can hold in memory.
+// uncapped, and far more movers than a level can hold in memory. The reader
+// keeps every pass, so this bounds what a hostile file can make it take;
+// the recorder finishes a run at max_run_passes, so that every run the game
+// writes is one it reads.
 const size_t max_run_passes = 20000000;
 const size_t max_run_ends = 10000000;
 
