@@ -1,6 +1,13 @@
 // The level is the one the check loaded, and the tokens of the check's own
 // read of map.txt are walked once more only to learn the line each entity
 // and each frame stands on. Only entities the game keeps are looked at.
+//
+// A message board draws its panel from its position alone, never from the
+// tileset: only the size of its frame 0 matters, to the test of whether it
+// is in view. A mover that starts overlapping a solid entity of its layer
+// is found through the layer's index, as the passes find their obstacles,
+// so that a level of a million tiles is checked in time that grows with
+// its size, not with its square.
 #include <allegro.h>
 
 #include <cstdio>
@@ -10,7 +17,10 @@
 #include <vector>
 
 #include "additions/level_warnings.h"
+#include "frame/board_panel.h"
+#include "frame/collision.h"
 #include "level/entity.h"
+#include "level/layer_index.h"
 #include "twin/map_tokens.h"
 
 struct EntityLines {
@@ -114,9 +124,28 @@ static void warn_about_players(const Map &map, const LevelLines &lines)
     }
 }
 
+// A board is drawn only while its frame 0 is in view: a frame smaller than
+// the panel lets the board vanish while the panel would still show.
+static void warn_about_board(const Map &map, const LevelLines &lines, int l, int32_t i)
+{
+    const Entity &e = map.layers[l].entities[i];
+    if (e.frames < 1 || (e.sizex[0] >= board_width && e.sizey[0] >= board_height))
+        return;
+    warn(frame_line(lines, l, i, 0),
+         "frame #0 of " + name(l, i) + ", a message board, is " + std::to_string(e.sizex[0]) +
+             " x " + std::to_string(e.sizey[0]) + " pixels, smaller than the " +
+             std::to_string(board_width) + " x " + std::to_string(board_height) +
+             " panel it draws: the board is drawn only while that frame is in view, so it "
+             "vanishes while part of its panel is still in view");
+}
+
 static void warn_about_frames(const Map &map, const LevelLines &lines, int l, int32_t i)
 {
     const Entity &e = map.layers[l].entities[i];
+    if (e.type == 3) {
+        warn_about_board(map, lines, l, i);
+        return;
+    }
     for (int32_t k = 0; k < e.frames; k++) {
         int line = frame_line(lines, l, i, k);
         std::string frame = "frame #" + std::to_string(k) + " of " + name(l, i);
@@ -169,12 +198,55 @@ static void warn_about_layer(const Map &map, const LevelLines &lines, int l)
     }
 }
 
-void warn_about_level(const Map &map, MapTokens &tokens)
+// Whether two boxes overlap as the collision rules see it: strictly, so
+// that boxes that only touch do not.
+static bool overlap(const Box &a, const Box &b)
+{
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// The rules stop a mover only when one of its edges passes an obstacle's
+// since its previous position: one that starts overlapping an obstacle
+// meets nothing of it until it is clear of it. A mover of no size is said
+// already, with its frame.
+static void warn_about_starts_inside(const Layer &layer, const LevelLines &lines, int l)
+{
+    for (int32_t m : layer.index->movers) {
+        const Entity &mover = layer.entities[m];
+        if (!has_box(mover) || mover.sizex[mover.current_frame] <= 0 ||
+            mover.sizey[mover.current_frame] <= 0)
+            continue;
+        int32_t first = -1, more = 0;
+        ColliderWalk walk = start_collider_walk(layer, mover);
+        while (const Entity *o = next_obstacle(walk, mover)) {
+            if (o == &mover || !overlap(box_of(mover), box_of(*o)))
+                continue;
+            if (first < 0)
+                first = static_cast<int32_t>(o - layer.entities);
+            else
+                more++;
+        }
+        if (first < 0)
+            continue;
+        warn(line_of(lines, l, m),
+             name(l, m) + (mover.type == 0 ? " (a player)" : " (a walker)") + " starts inside " +
+                 name(l, first) + " (line " + std::to_string(line_of(lines, l, first)) + ")" +
+                 (more ? " and " + std::to_string(more) + " more" : "") +
+                 ": the game stops a mover only at an edge it runs into, so this one moves "
+                 "and falls straight through until it is clear");
+    }
+}
+
+void warn_about_level(Map &map, MapTokens &tokens)
 {
     LevelLines lines = lines_of(tokens);
     warn_about_players(map, lines);
     for (int l = 0; l < layer_count; l++)
         warn_about_layer(map, lines, l);
+    index_map(map);
+    for (int l = 0; l < layer_count; l++)
+        warn_about_starts_inside(map.layers[l], lines, l);
+    unindex_map(map);
 }
 
 int status_with_warnings(int check_status)

@@ -13,10 +13,9 @@
 #include <cstdint>
 
 #include "frame/animation.h"
+#include "frame/board_panel.h"
 #include "level/entity.h"
 
-const int board_width = 611;
-const int board_height = 111;
 const int board_border = 5;
 // Far enough out that no bitmap reaches it, near enough that px + 610 fits an int.
 const double farthest_drawn = 1 << 30;

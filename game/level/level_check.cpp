@@ -69,7 +69,7 @@ static void find_header_lines(MapTokens &tokens, int &header, int &tileset_name)
     tokens.token = {};
 }
 
-void (*look_at_checked_level)(const Map &map, MapTokens &tokens) = nullptr;
+void (*look_at_checked_level)(Map &map, MapTokens &tokens) = nullptr;
 
 // The file is read once: what the checker says and the status it gives
 // come from the same bytes, even if map.txt changes meanwhile.

@@ -15,4 +15,4 @@ int check_level(const char *folder);
 // Looks at the level check_level loaded from a readable map.txt, given the
 // tokens of that one read back at their start, before the level is
 // released. Null unless set: tarrow --check hands it its warnings.
-extern void (*look_at_checked_level)(const Map &map, MapTokens &tokens);
+extern void (*look_at_checked_level)(Map &map, MapTokens &tokens);

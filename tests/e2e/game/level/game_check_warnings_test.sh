@@ -1,7 +1,10 @@
 # tarrow --check warns about what loads without a message but will not play
 # as meant: no player, more than one player (and which the camera follows),
 # a frame of no size, a frame outside the tileset, a type outside 0 to 3,
-# two alike tiles on one spot. Each warning is one line that begins with
+# two alike tiles on one spot, a message board whose frame is smaller than
+# its panel (its frame is never drawn from the tileset, so it may lie
+# outside it), a walker or player that starts inside a solid tile of its
+# layer. Each warning is one line that begins with
 # "warning:" and names its line of map.txt; any warning gives status 1. The
 # tileset is 64 x 32; every level is written one entity a line.
 source "$E2E_LIB"
@@ -22,6 +25,9 @@ cases=(
     "left_of_tileset|2/$player/1 0 32 1 -1 0 32 32 0 0 0 0/0/0/0/0|warning: map.txt, line 5: frame #0 of entity #1 of layer #0 takes (-1, 0) to (31, 32) of the tileset, which is 64 x 32: the part outside is not drawn"
     "type_7|2/$player/7 0 32 1 32 0 32 32 0 0 0 0/0/0/0/0|warning: map.txt, line 5: entity #1 of layer #0 has type 7, outside 0 to 3: the game keeps it still and solid, unanimated, drawn like a sprite"
     "stacked|3/$player/$block/$block/0/0/0/0|warning: map.txt, line 6: entity #2 of layer #0 lies exactly on entity #1 of layer #0 (line 5) with the same picture: only one can be seen"
+    "board|2/$player/3 0 64 1 0 0 611 111 0 0 0 0/0/0/0/0|"
+    "small_board|2/$player/3 0 64 1 32 0 32 32 0 0 0 0/0/0/0/0|warning: map.txt, line 5: frame #0 of entity #1 of layer #0, a message board, is 32 x 32 pixels, smaller than the 611 x 111 panel it draws: the board is drawn only while that frame is in view, so it vanishes while part of its panel is still in view"
+    "walker_in_block|3/$player/$block/2 0 32 1 32 0 32 32 1 0 0 1/0/0/0/0|warning: map.txt, line 6: entity #2 of layer #0 (a walker) starts inside entity #1 of layer #0 (line 5): the game stops a mover only at an edge it runs into, so this one moves and falls straight through until it is clear"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r case layers want <<< "$row"
