@@ -117,6 +117,7 @@ static int begin_replaying(const char *path)
     start_position.given = replay.has_start;
     start_position.x = replay.start_x;
     start_position.y = replay.start_y;
+    next_pass = 0;
     mode = RunMode::replaying;
     held_keys = pass_keys;
     return 0;

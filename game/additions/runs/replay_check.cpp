@@ -1,8 +1,11 @@
 // The library runs on its "none" system driver. The view the passes see is
 // the window's, 800x600, given by a graphics-driver record that holds only
 // the size (the camera and what is in view, and so the animation and the
-// boxes, depend on it); the scene is drawn into a memory bitmap as the game
-// draws into its back buffer, since drawing is where animation advances.
+// boxes, depend on it). The scene is drawn as the game draws it, since
+// drawing is where animation advances, but into a bitmap of one pixel: no
+// one looks at the pixels, and clearing and filling 800x600 of them cost
+// nine tenths of a replay of the demo level. What is drawn and animated
+// follows from the view's size alone, never from the bitmap's.
 #include <allegro.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +27,7 @@
 #include "level/message.h"
 
 const int view_w = 800, view_h = 600;
+const int drawn_w = 1, drawn_h = 1;
 const int replay_colour_depth = 32;
 const int differences_shown = 20;
 
@@ -157,7 +161,7 @@ int check_replay(const char *run_path, const char *folder, const char *path_file
     view.w = view_w;
     view.h = view_h;
     gfx_driver = &view;
-    buffer = create_bitmap(view_w, view_h);
+    buffer = create_bitmap(drawn_w, drawn_h);
     if (!buffer) {
         gfx_driver = nullptr;
         fprintf(stderr, "tarrow: not enough memory for the view\n");
@@ -166,6 +170,8 @@ int check_replay(const char *run_path, const char *folder, const char *path_file
     clear_bitmap(buffer);
     // The player's keys as the game's start-up binds them.
     player_controls = PlayerControls(3, KeyBindings(KEY_LEFT, KEY_RIGHT, KEY_SPACE, KEY_RCONTROL));
+    camera_x = camera_start_x;
+    camera_y = camera_start_y;
     load_map(level, "map.txt");
     place_at_start(level, true);
     index_map(level);
