@@ -77,12 +77,11 @@ static int32_t player_layer()
 static void play_test(const char *level_file, bool from_pointer)
 {
     int64_t start_x = int64_t(scroll_x) + pointer_x(), start_y = int64_t(scroll_y) + pointer_y();
-    std::string start = std::to_string(start_x) + "," + std::to_string(start_y);
     if (from_pointer && !game_takes_start(start_x, start_y)) {
         std::string farthest = std::to_string(farthest_game_start);
-        show_message(("F6 plays nothing here: the pointer is at " + start +
-                      ", and Tarrow starts the player only from -" + farthest + " to " +
-                      farthest + " on each axis. The level was not saved.")
+        show_message(("F6 plays nothing: the pointer is at (" + std::to_string(start_x) + ", " +
+                      std::to_string(start_y) + "), and Tarrow starts the player only from -" +
+                      farthest + " to " + farthest + " on each axis")
                          .c_str());
         return;
     }
@@ -99,7 +98,7 @@ static void play_test(const char *level_file, bool from_pointer)
     std::vector<std::string> arguments = {"--fps", std::to_string(play_test_fps())};
     if (from_pointer) {
         arguments.push_back("--start");
-        arguments.push_back(start);
+        arguments.push_back(std::to_string(start_x) + "," + std::to_string(start_y));
     }
     std::string folder = editor_cache_folder();
     std::string run_file;

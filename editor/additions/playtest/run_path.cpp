@@ -38,8 +38,6 @@ static void remove_run_files()
 
 void trace_run_path(const std::string &tarrow, const std::string &run_file, int32_t layer)
 {
-    path.clear();
-    path.shrink_to_fit();
     replay_run_file = run_file;
     replay_path_file = run_file + ".path";
     replay_layer = layer;
@@ -78,6 +76,8 @@ void end_run_replay()
 {
     end_program(replay);
     remove_run_files();
+    path.clear();
+    path.shrink_to_fit();
 }
 
 void toggle_run_path()

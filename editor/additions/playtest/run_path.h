@@ -30,8 +30,8 @@ void follow_run_replay();
 // Whether a replay is under way.
 bool run_being_drawn();
 
-// Ends a replay still running and removes its files, keeping the path
-// shown: before the next play-test, and when the editor ends.
+// Ends a replay still running, removes its files and forgets the path:
+// before the next play-test, and when the editor ends.
 void end_run_replay();
 
 // The frame step for F7.
