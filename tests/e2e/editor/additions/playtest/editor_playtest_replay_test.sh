@@ -3,7 +3,8 @@
 # a block and switches layers meanwhile, and the path appears once the
 # replay is over, on the layer the player was played on. The game runs at
 # the display's rate (Xvfb tells none: 60). A new play-test ends a replay
-# still under way, and so does the editor's end, leaving the cache empty.
+# still under way, and so does the editor's end, leaving the cache empty. A
+# replay that fails says why.
 #
 # The Tarrow beside a copy of the editor notes its arguments and holds each
 # replay until the test lets it go, so that the replay is under way as long
@@ -119,7 +120,19 @@ wait_for_game gone
 wait_for_replay
 e2e_wait_window_title "$title$drawing"       # the save before the play took the mark
 
+# A replay that fails (its run damaged meanwhile) says why, and leaves nothing.
+run="$WORK/cache/plotwright/run-$APP_PID.txt"
+echo "not a run" > "$run"
+touch "$WORK/release"
+e2e_wait_window_title "$title"
+grep -qF "The run's path cannot be drawn: Tarrow's replay of it ended with status 2: tarrow: cannot replay $run" \
+    "$WORK/messages.log" || fail "the failed replay said: $(cat "$WORK/messages.log")"
+[ -z "$(ls -A "$WORK/cache/plotwright")" ] || fail "the failed replay left: $(ls -A "$WORK/cache/plotwright")"
+
 # Escape during a replay ends the replay and then the editor, which saves.
+play_running_right
+wait_for_replay
+e2e_wait_window_title "$title$drawing"
 e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
