@@ -4,13 +4,14 @@
 // one; the close button and SIGTERM, SIGINT and SIGHUP count there as Escape.
 // Ctrl+Q ends the loop too, without saving anything (quit_without_saving.h).
 // The level is saved when the loop ends, changed or not, and then released,
-// so that a leak checker sees no frame array left. The exit status is 1 when
-// the level did not reach the level file (the message said where it went),
-// so that a script or a launcher can tell. Start-up that cannot get the
-// library, an input driver, the window or the back buffer says why on
-// standard error and ends with status 1: nothing is drawn into a screen that
-// does not exist, and nothing is saved, since nothing was loaded. A signal
-// before the level is loaded ends the editor the same way.
+// so that a leak checker sees no frame array left; a replay of the last
+// play-test's run still under way is ended first (run_path.h). The exit
+// status is 1 when the level did not reach the level file (the message said
+// where it went), so that a script or a launcher can tell. Start-up that
+// cannot get the library, an input driver, the window or the back buffer says
+// why on standard error and ends with status 1: nothing is drawn into a
+// screen that does not exist, and nothing is saved, since nothing was loaded.
+// A signal before the level is loaded ends the editor the same way.
 #include <allegro.h>
 
 #include <cstdio>
@@ -117,6 +118,7 @@ int main(int argc, char *argv[])
 
     while (!key[KEY_ESC] && !exit_requested() && !quitting_without_saving()) {
         release_keys_if_keyboard_lost();
+        follow_run_replay();
         if (tile_picker_open) {
             tile_picker_frame(level_file);
             keep_rescue_copy_current();
@@ -166,6 +168,7 @@ int main(int argc, char *argv[])
         show_window_title();
     }
 
+    end_run_replay();
     if (quitting_without_saving()) {
         // The user threw the changes away: a display lost on the way out
         // has nothing to rescue either.

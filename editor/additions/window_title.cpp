@@ -10,6 +10,7 @@
 
 #include "additions/change_history.h"
 #include "additions/game_tileset_name.h"
+#include "additions/playtest/run_path.h"
 #include "additions/quit_without_saving.h"
 #include "frame/editor.h"
 #include "twin/utf8_window_title.h"
@@ -19,6 +20,7 @@ static const char *const folder_separator = " - ";
 static const char *const unsaved_mark = " *";
 static const char *const tileset_name_note = " (tileset name too long for the game)";
 static const char *const cut_mark = "…";
+static const char *const drawing_run_note = " - drawing the run…";
 static std::string shown_title;
 
 std::string short_folder_name(const std::string &path)
@@ -108,7 +110,9 @@ void show_window_title()
 {
     static const std::string folder = folder_name();
     static const std::string note = tileset_note();
-    std::string title = window_title(folder, level_unsaved(), note + discard_warning());
+    std::string title = window_title(folder, level_unsaved(),
+                                     note + (run_being_drawn() ? drawing_run_note : "") +
+                                         discard_warning());
     if (title == shown_title)
         return;
     set_utf8_window_title(title.c_str());

@@ -1,13 +1,15 @@
 // The window's title, which Plotwright sets only once the level is loaded and
 // its first frame is on screen: until then the window bears the name the
-// library gave it at creation, so the title tells a watcher that the editor is
-// ready. The title names the program and the level's folder, its last two
+// library gave it at creation, so the title tells a watcher that the editor
+// is ready. The title names the program and the level's folder, its last two
 // path components (for instance "Plotwright - levels/demo"), and ends in " *"
 // while the level has changes that no save put into the level file, and then
-// in a note when the game would not read the tileset name whole. The title is
-// UTF-8: a folder name that is not has a "?" for each byte out of place. A
-// title longer than the window can keep loses the start of its folder name,
-// which then begins with "…", so that the mark and the note always show.
+// in a note when the game would not read the tileset name whole, and in
+// " - drawing the run…" while a play-test's run is replayed for its path. The
+// title is UTF-8: a folder name that is not has a "?" for each byte out of
+// place. A title longer than the window can keep loses the start of its
+// folder name, which then begins with "…", so that the mark and the note
+// always show.
 #pragma once
 
 #include <string>

@@ -1,69 +1,83 @@
 // The game knows where the player went; the editor asks it by replaying the
 // recording with no window, which goes through the very passes of the run.
-// The places are read back in the C locale's decimals.
+// The replay is a second process that each frame looks at without waiting,
+// so a long run keeps the editor drawing and answering keys meanwhile.
 #include "additions/playtest/run_path.h"
 
 #include <allegro.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "additions/playtest/game_launch.h"
+#include "additions/playtest/path_drawing.h"
+#include "additions/playtest/path_file.h"
+#include "desktop/desktop.h"
 #include "frame/editor.h"
+#include "level/message.h"
 
-struct PathPoint {
-    float x, y;
-};
+// The replay under way, and the files it reads and writes.
+static RunningProgram replay;
+static std::string replay_run_file, replay_path_file;
+static int32_t replay_layer = -1;
 
-const size_t most_points = 4000000;  // pixels apart, far beyond any run a designer plays
-
-static std::vector<PathPoint> path;
+// The path drawn.
+static PathPieces path;
 static int32_t path_layer = -1;
 static bool path_shown = false;
 
-// The layer of the level's first player, or -1 when it has none.
-static int32_t player_layer()
+static void remove_run_files()
 {
-    for (int32_t l = 0; l < layer_count; l++)
-        for (int32_t i = 0; i < level.layers[l].tile_count; i++)
-            if (level.layers[l].tiles[i].type == 0)
-                return l;
-    return -1;
+    if (!replay_run_file.empty())
+        unlink(replay_run_file.c_str());
+    if (!replay_path_file.empty())
+        unlink(replay_path_file.c_str());
+    replay_run_file.clear();
+    replay_path_file.clear();
 }
 
-static bool read_path(const std::string &path_file)
+void trace_run_path(const std::string &tarrow, const std::string &run_file, int32_t layer)
 {
-    FILE *file = fopen(path_file.c_str(), "r");
-    if (!file)
-        return false;
-    // A place on the pixel of the one before adds nothing to the drawing.
-    PathPoint point;
-    while (path.size() < most_points && fscanf(file, "%f %f", &point.x, &point.y) == 2)
-        if (path.empty() || int(point.x) != int(path.back().x) ||
-            int(point.y) != int(path.back().y))
-            path.push_back(point);
-    fclose(file);
-    return !path.empty();
+    replay_run_file = run_file;
+    replay_path_file = run_file + ".path";
+    replay_layer = layer;
+    unlink(replay_path_file.c_str());
+    if (layer < 0 ||
+        !start_program(replay, tarrow,
+                       {"--check", "--path", replay_path_file, "--replay", run_file, "."}, true))
+        remove_run_files();
 }
 
-void trace_run_path(const std::string &tarrow, const std::string &run_file)
+void follow_run_replay()
 {
+    int status = 0;
+    if (replay.pid < 0 || !program_ended(replay, status))
+        return;
+    // 1: the replay ended elsewhere than the recording, which still went this way.
+    if (status == 0 || status == 1) {
+        if (read_path_file(replay_path_file, path)) {
+            path_layer = replay_layer;
+            path_shown = true;
+        }
+    } else if (!replay.asked_to_end) {
+        show_message(("The run's path cannot be drawn: " +
+                      failure_text("Tarrow's replay of it", status, replay))
+                         .c_str());
+    }
+    remove_run_files();
+}
+
+bool run_being_drawn()
+{
+    return replay.pid >= 0;
+}
+
+void end_run_replay()
+{
+    end_program(replay);
+    remove_run_files();
     path.clear();
     path.shrink_to_fit();
-    path_layer = player_layer();
-    std::string path_file = run_file + ".path";
-    unlink(path_file.c_str());
-    int status = run_and_wait(tarrow, {"--check", "--path", path_file, "--replay", run_file, "."},
-                              true);
-    bool traced = (status == 0 || status == 1) && read_path(path_file);
-    unlink(path_file.c_str());
-    if (!traced || path_layer < 0) {
-        path.clear();
-        return;
-    }
-    path_shown = true;
 }
 
 void toggle_run_path()
@@ -76,22 +90,6 @@ void toggle_run_path()
 
 void draw_run_path(BITMAP *dest)
 {
-    if (!path_shown || path.empty() || active_layer != path_layer)
-        return;
-    const int line_colour = makecol(255, 255, 0);
-    const int start_colour = makecol(0, 255, 0);
-    const int end_colour = makecol(255, 0, 0);
-    const int mark = 3;
-    auto at_x = [](float x) { return int(x) - scroll_x; };
-    auto at_y = [](float y) { return int(y) - scroll_y; };
-    for (size_t i = 1; i < path.size(); i++)
-        line(dest, at_x(path[i - 1].x), at_y(path[i - 1].y), at_x(path[i].x), at_y(path[i].y),
-             line_colour);
-    const PathPoint &start = path.front(), &end = path.back();
-    rectfill(dest, at_x(start.x) - mark, at_y(start.y) - mark, at_x(start.x) + mark,
-             at_y(start.y) + mark, start_colour);
-    line(dest, at_x(end.x) - mark, at_y(end.y) - mark, at_x(end.x) + mark, at_y(end.y) + mark,
-         end_colour);
-    line(dest, at_x(end.x) - mark, at_y(end.y) + mark, at_x(end.x) + mark, at_y(end.y) - mark,
-         end_colour);
+    if (path_shown && active_layer == path_layer)
+        draw_path(dest, path, scroll_x, scroll_y);
 }
