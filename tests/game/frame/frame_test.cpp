@@ -9,7 +9,7 @@
 #include "frame/frame.h"
 #include "frame/game.h"
 #include "screen_size.h"
-#include "users_locale.h"
+#include "twin/users_locale.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "frame/game.h"
 #include "level/layer_index.h"
 #include "message_recorder.h"
-#include "users_locale.h"
+#include "twin/users_locale.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "../game/users_locale.h"
+#include "twin/users_locale.h"
 #include "additions/playtest/path_file.h"
 
 // A path file holding text, removed again when the test ends.

@@ -12,7 +12,7 @@
 
 #include "additions/runs/run_file.h"
 #include "entity_fixture.h"
-#include "users_locale.h"
+#include "twin/users_locale.h"
 
 namespace {
 
