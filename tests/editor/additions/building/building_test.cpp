@@ -189,24 +189,116 @@ TEST_F(BuildingTest, GestureEndsWhenSomethingElseChangesTheLevel)
     EXPECT_EQ(level.layers[0].tile_count, 3) << "painting went on after the click";
 }
 
-TEST_F(BuildingTest, SelectionGoesWhenTheLayersTileCountChangesUnderIt)
+// A save while the middle button is still down: every later frame of the
+// gesture that changes the level makes it unsaved again, for the title and
+// Ctrl+Q (level_unsaved) and for the rescue copy alike, and undo and redo
+// then lead to states that are not the one saved either.
+TEST_F(BuildingTest, EveryFrameOfAGestureAfterASaveMakesTheLevelUnsavedAgain)
+{
+    struct Case {
+        const char *gesture;
+        bool band_first;  // the two tiles selected, to move them together
+        int press_x, press_y, saved_x, end_x;
+        int32_t tiles_at_end;
+    };
+    const Case cases[] = {
+        {"a move", false, 110, 110, 160, 230, 2},
+        {"a move of the selection", true, 110, 110, 160, 230, 2},
+        {"a painting stroke", false, 400, 400, 432, 500, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gesture);
+        free_map(level);
+        clear_history();
+        clear_selection();
+        put_tile(0, 100, 100);
+        put_tile(0, 100, 200);
+        if (c.band_first) {
+            frame(90, 90, middle, true);
+            frame(120, 220, middle, true);
+            frame(120, 220, 0);
+            ASSERT_EQ(selection, (std::vector<int32_t>{0, 1}));
+        }
+        frame(c.press_x, c.press_y, middle);
+        frame(c.saved_x, c.press_y, middle);
+        mark_level_saved();  // Ctrl+S with the button held
+        mark_rescue_copy_saved();
+        std::string saved = level_text(level);
+        frame(c.saved_x, c.press_y, middle);
+        keep_rescue_copy_current();
+        EXPECT_FALSE(level_unsaved()) << "a frame that changes nothing";
+        EXPECT_EQ(take_rescue_copy().state, Rescue::saved);
+        frame(c.end_x, c.press_y, middle);
+        keep_rescue_copy_current();
+        EXPECT_TRUE(level_unsaved()) << "the frame after the save";
+        RescueCopy copy = take_rescue_copy();
+        EXPECT_EQ(copy.state, Rescue::level);
+        EXPECT_EQ(copy.text, level_text(level));
+        frame(c.end_x, c.press_y, 0);
+        EXPECT_EQ(level.layers[0].tile_count, c.tiles_at_end);
+        EXPECT_NE(level_text(level), saved);
+        EXPECT_EQ(undo_steps(), 1u);
+        undo_change();
+        EXPECT_TRUE(level_unsaved()) << "back before the gesture";
+        redo_change();
+        EXPECT_TRUE(level_unsaved()) << "the whole gesture again";
+    }
+}
+
+TEST_F(BuildingTest, SelectionFollowsItsTilesWhenTheLayerChangesUnderIt)
 {
     put_tile(0, 100, 100);
     put_tile(0, 200, 100);
-    frame(90, 90, middle, true);
-    frame(300, 120, middle, true);
-    frame(300, 120, 0);
-    EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
+    put_tile(0, 300, 100);
+    frame(190, 90, middle, true);
+    frame(400, 120, middle, true);
+    frame(400, 120, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{1, 2}));
     frame(500, 500, middle);  // a stamp of the pair keeps it
     frame(500, 500, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(level.layers[0].tile_count, 5);
+    for (int click = 0; click < 2; click++) {  // two right clicks take out tile 0
+        frame(110, 110, 2);
+        frame(110, 110, 0);
+    }
     EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(level.layers[0].tile_count, 4);
-    frame(610, 510, 2);  // two right clicks remove a stamped block
-    frame(610, 510, 0);
-    EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
-    frame(610, 510, 2);
-    frame(610, 510, 0);
-    EXPECT_TRUE(selection.empty());
+    undo_change();
+    frame(600, 600, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{1, 2})) << "tile 0 put back under the pair";
+    for (int click = 0; click < 2; click++) {  // and the first of the pair out
+        frame(210, 110, 2);
+        frame(210, 110, 0);
+    }
+    ASSERT_EQ(selection, std::vector<int32_t>{1});
+    EXPECT_EQ(level.layers[0].tiles[1].x, 300);
+}
+
+// Two undos in one frame (a held Ctrl+Z on a slow frame) that bring the
+// layer back to the count it had: the selection still names the tiles the
+// band took, wherever the undos put them.
+TEST_F(BuildingTest, SelectionFollowsItsTilesThroughUndosThatKeepTheCount)
+{
+    for (int i = 0; i < 4; i++)
+        put_tile(0, 100 * (i + 1), 100);  // A, B, C, D
+    frame(210, 110, 0);                   // B selected by hovering
+    key[KEY_DEL] = 1;
+    frame(210, 110, 0);                   // A, C, D
+    frame(600, 500, 1);                   // A, C, D and a new block
+    frame(600, 500, 0);
+    frame(290, 90, middle, true);         // C and D
+    frame(420, 120, middle, true);
+    frame(420, 120, 0);
+    ASSERT_EQ(selection, (std::vector<int32_t>{1, 2}));
+    undo_change();
+    undo_change();                        // A, B, C, D again
+    ASSERT_EQ(level.layers[0].tile_count, 4);
+    key[KEY_DEL] = 1;
+    frame(700, 550, 0);
+    const Layer &layer = level.layers[0];
+    ASSERT_EQ(layer.tile_count, 2);
+    EXPECT_EQ(layer.tiles[0].x, 100);
+    EXPECT_EQ(layer.tiles[1].x, 200) << "Delete took out other tiles than those selected";
 }
 
 TEST_F(BuildingTest, UndoToAnotherLayerClearsTheSelection)

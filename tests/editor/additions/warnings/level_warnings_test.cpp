@@ -1,6 +1,7 @@
 // The editor's warnings about a level: one small level per kind of warning,
 // each warning tied to its layer and tile, and the bundled demo level, which
-// has none. The tileset is 64 x 32.
+// has none. The tileset is 64 x 32. Players and walkers that start inside
+// another tile are checked against a plain comparison of every pair too.
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -85,6 +86,18 @@ TEST(LevelWarningsTest, EachKindOfWarningNamesItsLayerAndTile)
         {"stacked", {player, block, block}, true,
          "0 2 layer 1, tile 2 lies exactly on layer 1, tile 1 with the same picture: only one "
          "can be seen\n"},
+        {"a board's frame as big as its panel, outside the tileset",
+         {player, {0, 3, 0, 32, {{0, 0, 611, 111}, {-5, 40, 0, 0}}}}, true, ""},
+        {"a board's frame smaller than its panel",
+         {player, {1, 3, 0, 32, {{0, 0, 610, 500}, {0, 0, 611, 111}}},
+          {1, 3, 0, 200, {{0, 0, 0, 0}}}},
+         true,
+         "1 0 layer 2, tile 0 is a message board whose frame 0 is 610 x 500 pixels, smaller "
+         "than the 611 x 111 panel the game draws: the board vanishes while part of its panel "
+         "is still in view\n"
+         "1 1 layer 2, tile 1 is a message board whose frame 0 is 0 x 0 pixels, smaller than "
+         "the 611 x 111 panel the game draws: the board vanishes while part of its panel is "
+         "still in view\n"},
         {"alike on two layers, or apart, or of two pictures",
          {player, block, {1, 1, 0, 32, {{32, 0, 32, 32}}}, {0, 1, 1, 32, {{32, 0, 32, 32}}},
           {0, 1, 0, 32, {{0, 0, 32, 32}}}},
