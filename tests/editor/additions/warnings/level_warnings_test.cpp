@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "additions/warnings/level_warnings.h"
+#include "additions/warnings/start_inside.h"
 #include "level/map.h"
 #include "level/message.h"
 
@@ -108,6 +110,92 @@ TEST(LevelWarningsTest, EachKindOfWarningNamesItsLayerAndTile)
         build(map, c.tiles, c.tileset);
         EXPECT_EQ(listed(level_warnings(map)), c.want) << c.name;
         free_map(map);
+    }
+}
+
+TEST(LevelWarningsTest, PlayerOrWalkerStartingInsideAnotherTileNamesBoth)
+{
+    const TileValues player{0, 0, 0, 0};
+    const std::string inside = ": the game holds it back only at edges it crosses from outside, "
+                               "so it falls or walks out through that tile\n";
+    struct Case {
+        const char *name;
+        std::vector<TileValues> tiles;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"a floor block raised to a walker, among blocks that overlap it",
+         {player, {0, 1, 0, 32}, {0, 2, 20, 32}, {0, 1, 40, 32}},
+         "0 2 layer 1, tile 2 (a walker) starts inside layer 1, tile 1" + inside},
+        {"one pixel into a block, at its first column and row",
+         {{1, 1, 31, 31}, {1, 0, 0, 0}},
+         "1 1 layer 2, tile 1 (a player) starts inside layer 2, tile 0" + inside},
+        {"touching on every side", {player, {0, 1, 32, 0}, {0, 1, -32, 0}, {0, 1, 0, -32},
+                                    {0, 1, 0, 32}, {0, 2, 32, 32}}, ""},
+        {"on another layer", {player, {1, 1, 0, 0}, {2, 2, 0, 0}, {3, 1, 10, 10}}, ""},
+        {"two walkers in one another", {player, {0, 2, 100, 0}, {0, 2, 110, 10}},
+         "0 1 layer 1, tile 1 (a walker) starts inside layer 1, tile 2" + inside +
+             "0 2 layer 1, tile 2 (a walker) starts inside layer 1, tile 1" + inside},
+        {"a board by its frame, not by its panel",
+         {player, {0, 3, -100, -20, {{0, 0, 32, 32}}}, {0, 3, 10, 10, {{0, 0, 611, 111}}}},
+         "0 0 layer 1, tile 0 (a player) starts inside layer 1, tile 2" + inside +
+             "0 1 layer 1, tile 1 is a message board whose frame 0 is 32 x 32 pixels, smaller "
+             "than the 611 x 111 panel the game draws: the board vanishes while part of its "
+             "panel is still in view\n"},
+        {"a tile of an unknown type", {player, {0, 7, 16, 0}},
+         "0 0 layer 1, tile 0 (a player) starts inside layer 1, tile 1" + inside +
+             "0 1 layer 1, tile 1 has type 7, outside 0 to 3: the game keeps it still and "
+             "solid, unanimated, drawn like a sprite\n"},
+        {"frame 0 alone counts",
+         {player, {0, 2, 100, 0, {{0, 0, 32, 32}, {0, 0, 200, 200}}}, {0, 1, 200, 0}}, ""},
+    };
+    for (const Case &c : cases) {
+        Map map;
+        build(map, c.tiles, false);
+        EXPECT_EQ(listed(level_warnings(map)), c.want) << c.name;
+        free_map(map);
+    }
+}
+
+// The game's overlap of two tiles' boxes at the start, pair by pair.
+static bool boxes_overlap(const Tile &a, const Tile &b)
+{
+    return int64_t(a.x) + a.sizex[0] > b.x && a.x < int64_t(b.x) + b.sizex[0] &&
+           int64_t(a.y) + a.sizey[0] > b.y && a.y < int64_t(b.y) + b.sizey[0];
+}
+
+// Random layers of movers and blocks, near one another and far apart, small
+// and wide (past the cells a box is filed under), of no size and of sizes
+// below 0, near the ends of the 32-bit world: each mover's first tile
+// inside is the one a comparison of every pair finds.
+TEST(LevelWarningsTest, StartInsideAgreesWithEveryPairCompared)
+{
+    srand(7);
+    auto any = [](int32_t low, int32_t high) { return low + rand() % (high - low + 1); };
+    for (int round = 0; round < 40; round++) {
+        Layer layer;
+        int32_t spread = round % 4 == 0 ? 20000000 : 3000;
+        int32_t origin = round % 5 == 0 ? INT32_MAX - 2 * spread : round % 5 == 1 ? INT32_MIN : -spread / 2;
+        for (int i = 0; i < 300; i++) {
+            int32_t size_kind = any(0, 9);
+            int32_t width = size_kind < 6 ? any(1, 64) : size_kind < 8 ? any(-40, 0) : any(1, 200000);
+            int32_t height = size_kind < 6 ? any(1, 64) : size_kind < 8 ? any(-40, 40) : any(1, 200000);
+            Tile tile(origin + any(0, spread), origin + any(0, spread), any(0, 3), 0, 0, 0, 0, 1);
+            tile.sizex[0] = width;
+            tile.sizey[0] = height;
+            add(layer, tile);
+        }
+        std::vector<int32_t> want(size_t(layer.tile_count), -1);
+        for (int32_t m = 0; m < layer.tile_count; m++) {
+            if (layer.tiles[m].type != 0 && layer.tiles[m].type != 2)
+                continue;
+            for (int32_t t = 0; t < layer.tile_count && want[m] < 0; t++)
+                if (t != m && boxes_overlap(layer.tiles[m], layer.tiles[t]))
+                    want[m] = t;
+        }
+        EXPECT_EQ(tile_each_mover_starts_inside(layer), want) << "round " << round;
+        for (int32_t i = 0; i < layer.tile_count; i++)
+            free_frames(layer.tiles[i]);
     }
 }
 
