@@ -30,7 +30,8 @@
 size_t history_byte_limit = default_history_byte_limit;
 
 static void follow_nothing(int32_t, const std::vector<TileSplice> &) {}
-void (*layer_tiles_changing)(int32_t layer, const std::vector<TileSplice> &splices) = follow_nothing;
+void (*layer_tiles_changing)(int32_t layer,
+                             const std::vector<TileSplice> &splices) = follow_nothing;
 
 namespace {
 

@@ -67,6 +67,7 @@ struct FrameStepTest : testing::Test {
         before_level_change = record_splice;
         layer_tiles_changing = selection_follows;
         clear_selection();
+        keep_selection_valid();  // on layer 0
         level_differs_from_file = level_unsaved;
     }
 

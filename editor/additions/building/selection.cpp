@@ -59,8 +59,7 @@ void keep_selection_valid()
 
 // Moves the selection's indices past a run of splices that each lie wholly
 // below the one before, all numbered as the layer was before the first,
-// sorted by where they begin (a tile put in where another is taken out
-// first): one pass over the selection for the whole run.
+// lowest first: one pass over the selection for the whole run.
 static void follow_run(const std::vector<TileSplice> &run)
 {
     std::vector<int32_t> followed;
@@ -90,9 +89,7 @@ void selection_follows(int32_t layer, const std::vector<TileSplice> &splices)
     std::vector<TileSplice> run;
     auto follow = [&run] {
         if (!run.empty() && !selection.empty() && run.back().first <= selection.back()) {
-            std::sort(run.begin(), run.end(), [](const TileSplice &a, const TileSplice &b) {
-                return a.first != b.first ? a.first < b.first : a.old_count < b.old_count;
-            });
+            std::reverse(run.begin(), run.end());
             follow_run(run);
         }
         run.clear();

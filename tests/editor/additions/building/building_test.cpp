@@ -2,7 +2,10 @@
 // painting stroke enters, what a band touches, whole copies, taking a group
 // out), then the middle button's step driven frame by frame the way the
 // library would fill mouse_b, key_shifts and the pointer.
+#include <algorithm>
 #include <ostream>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "additions/building/brush.h"
@@ -70,6 +73,34 @@ TEST(Selection, BandTouchesWhatOverlapsTheTilesFrameZero)
 }
 
 using BuildingTest = FrameStepTest;
+
+TEST_F(BuildingTest, SelectionFollowsTheSplicesToTheTilesTheyKeep)
+{
+    struct Case {
+        const char *what;
+        int32_t layer;
+        std::vector<TileSplice> splices;
+        std::vector<int32_t> selection;
+    };
+    // The selection is {2, 5, 8} of layer 0 before each.
+    const Case cases[] = {
+        {"a tile put in first", 0, {{0, 0, 1}}, {3, 6, 9}},
+        {"a selected tile taken out", 0, {{5, 1, 0}}, {2, 7}},
+        {"tiles appended", 0, {{9, 0, 3}}, {2, 5, 8}},
+        {"a selected tile changed in place", 0, {{5, 1, 1}}, {2, 5, 8}},
+        {"two tiles become three over a selected one", 0, {{4, 2, 3}}, {2, 9}},
+        {"a group taken out from the top down", 0, {{8, 1, 0}, {5, 1, 0}, {0, 1, 0}}, {1}},
+        {"taken out from the bottom up, each as the layer then is", 0,
+         {{0, 1, 0}, {4, 1, 0}}, {1, 6}},
+        {"one taken out and one put in its place", 0, {{5, 1, 0}, {5, 0, 1}}, {2, 8}},
+        {"another layer", 1, {{0, 1, 0}}, {2, 5, 8}},
+    };
+    for (const Case &c : cases) {
+        selection = {2, 5, 8};
+        selection_follows(c.layer, c.splices);
+        EXPECT_EQ(selection, c.selection) << c.what;
+    }
+}
 
 TEST_F(BuildingTest, StampCopiesEveryTileWholeWithTheGroupsTopLeftAtThePoint)
 {
@@ -299,6 +330,117 @@ TEST_F(BuildingTest, SelectionFollowsItsTilesThroughUndosThatKeepTheCount)
     ASSERT_EQ(layer.tile_count, 2);
     EXPECT_EQ(layer.tiles[0].x, 100);
     EXPECT_EQ(layer.tiles[1].x, 200) << "Delete took out other tiles than those selected";
+}
+
+// Random changes of every kind building and the buttons make, with undo and
+// redo among them and a new selection now and then. Each tile bears a mark
+// of its own in d4: after each change the selection is the marked tiles it
+// held before, less those the change took out.
+TEST_F(BuildingTest, SelectionFollowsItsTilesThroughRandomChanges)
+{
+    std::mt19937 random(41);
+    auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    Layer &layer = level.layers[0];
+    float next_mark = 1;
+    auto mark_new_tiles = [&](int32_t from) {
+        for (int32_t i = from; i < layer.tile_count; i++)
+            layer.tiles[i].d4 = next_mark++;
+    };
+    for (int i = 0; i < 200; i++)
+        put_tile(0, below(800), below(600));
+    mark_new_tiles(0);
+    auto some_tiles = [&](int32_t count) {
+        std::set<int32_t> chosen;
+        for (int32_t j = 0; j < count && layer.tile_count > 0; j++)
+            chosen.insert(below(layer.tile_count));
+        return std::vector<int32_t>(chosen.begin(), chosen.end());
+    };
+    auto marks_of = [&](const std::vector<int32_t> &indices) {
+        std::set<float> marks;
+        for (int32_t index : indices)
+            marks.insert(layer.tiles[index].d4);
+        return marks;
+    };
+    std::set<float> selected;
+    bool stroke = false;
+    for (int step = 0; step < 600; step++) {
+        int32_t count_before = layer.tile_count;
+        int kind = below(9);
+        if (kind != 7)
+            stroke = false;
+        switch (kind) {
+        case 0:  // a click: a type raised, or a block placed
+        case 1:  // Ctrl and a right click: a tile taken out
+            key[KEY_LCONTROL] = kind == 1;
+            mouse_x = below(800);
+            mouse_y = below(600);
+            mouse_b = kind == 0 ? 1 : 2;
+            handle_mouse_buttons();
+            key[KEY_LCONTROL] = 0;
+            break;
+        case 2: {  // a group taken out
+            std::vector<int32_t> group = some_tiles(1 + below(30));
+            if (group.empty())
+                continue;
+            record_tiles_removal(group);
+            remove_tiles(layer, group);
+            level_changes++;
+            break;
+        }
+        case 3: {  // a nudge of a group
+            std::vector<int32_t> group = some_tiles(1 + below(30));
+            if (group.empty())
+                continue;
+            record_tiles_change(group);
+            place_tiles(layer, group, positions_of(layer, group), WorldPoint{1, -1});
+            level_changes++;
+            break;
+        }
+        case 4: {  // a paste of a copy of a group
+            std::vector<int32_t> group = some_tiles(1 + below(30));
+            if (group.empty())
+                continue;
+            Layer copy;
+            copy_group(layer, group, copy);
+            record_splice(layer.tile_count, 0, copy.tile_count);
+            paste_group(layer, copy, WorldPoint{below(800), below(600)});
+            for (int32_t i = 0; i < copy.tile_count; i++)
+                free_frames(copy.tiles[i]);
+            level_changes++;
+            break;
+        }
+        case 5:
+            undo_change();
+            break;
+        case 6:
+            redo_change();
+            break;
+        case 7:  // one stamp of a painting stroke
+            if (stroke)
+                record_further_splice(layer.tile_count, 0, 1);
+            else
+                record_splice(layer.tile_count, 0, 1);
+            stroke = true;
+            add(layer, new_block(below(800), below(600)));
+            level_changes++;
+            break;
+        case 8:  // a new selection
+            selection = some_tiles(1 + below(60));
+            selected = marks_of(selection);
+            break;
+        }
+        if (kind <= 4 || kind == 7)
+            mark_new_tiles(count_before);  // blocks placed, pasted or stamped
+        std::set<float> present;
+        for (int32_t i = 0; i < layer.tile_count; i++)
+            present.insert(layer.tiles[i].d4);
+        for (auto mark = selected.begin(); mark != selected.end();)
+            mark = present.count(*mark) ? std::next(mark) : selected.erase(mark);
+        ASSERT_TRUE(std::is_sorted(selection.begin(), selection.end())) << "step " << step;
+        ASSERT_TRUE(selection.empty() || selection.back() < layer.tile_count) << "step " << step;
+        ASSERT_EQ(marks_of(selection), selected) << "step " << step << ", change kind " << kind;
+        ASSERT_EQ(selection.size(), selected.size()) << "step " << step;
+    }
 }
 
 TEST_F(BuildingTest, UndoToAnotherLayerClearsTheSelection)

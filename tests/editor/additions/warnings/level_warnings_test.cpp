@@ -170,19 +170,29 @@ static bool boxes_overlap(const Tile &a, const Tile &b)
 // inside is the one a comparison of every pair finds.
 TEST(LevelWarningsTest, StartInsideAgreesWithEveryPairCompared)
 {
+    struct Spread {
+        int32_t origin, extent;
+    };
+    const Spread spreads[] = {
+        {-1500, 3000},                // near one another
+        {-10000000, 20000000},        // far apart
+        {INT32_MAX - 3000, 3000},     // at each end of the world
+        {INT32_MIN, 3000},
+    };
     srand(7);
     auto any = [](int32_t low, int32_t high) { return low + rand() % (high - low + 1); };
+    // Mostly small, some of no size or below 0, some wider than the grid files.
+    auto size = [&any](int32_t kind) {
+        return kind < 6 ? any(1, 64) : kind < 8 ? any(-40, 0) : any(1, 200000);
+    };
     for (int round = 0; round < 40; round++) {
+        const Spread &spread = spreads[round % 4];
         Layer layer;
-        int32_t spread = round % 4 == 0 ? 20000000 : 3000;
-        int32_t origin = round % 5 == 0 ? INT32_MAX - 2 * spread : round % 5 == 1 ? INT32_MIN : -spread / 2;
         for (int i = 0; i < 300; i++) {
-            int32_t size_kind = any(0, 9);
-            int32_t width = size_kind < 6 ? any(1, 64) : size_kind < 8 ? any(-40, 0) : any(1, 200000);
-            int32_t height = size_kind < 6 ? any(1, 64) : size_kind < 8 ? any(-40, 40) : any(1, 200000);
-            Tile tile(origin + any(0, spread), origin + any(0, spread), any(0, 3), 0, 0, 0, 0, 1);
-            tile.sizex[0] = width;
-            tile.sizey[0] = height;
+            Tile tile(spread.origin + any(0, spread.extent), spread.origin + any(0, spread.extent),
+                      any(0, 3), 0, 0, 0, 0, 1);
+            tile.sizex[0] = size(any(0, 9));
+            tile.sizey[0] = size(any(0, 9));
             add(layer, tile);
         }
         std::vector<int32_t> want(size_t(layer.tile_count), -1);
