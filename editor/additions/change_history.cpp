@@ -205,13 +205,27 @@ void make_room(size_t extra)
     }
 }
 
+// The level's revision now: every change the level counts (level_changes)
+// makes a new one, also a change no step was told of, such as the later
+// frames of a move, which change tiles the step begun at its first frame
+// already holds. So a save in the middle of a gesture is followed by an
+// unsaved level as soon as the gesture changes it again.
+int64_t revision_now()
+{
+    if (level_changes != changes_at_revision) {
+        current_revision = next_revision++;
+        changes_at_revision = level_changes;
+    }
+    return current_revision;
+}
+
 // Puts a step of the active layer's changes, copied before they are made,
 // at the end of the undo list, after making room for it; false, with the
 // user told, when it cannot be kept.
 bool push_new_step(const std::vector<TileSplice> &changes)
 {
     const Layer &layer = level.layers[active_layer];
-    Step step{active_layer, selected_tile, active_frame, current_revision, {}, {}, {}, 0};
+    Step step{active_layer, selected_tile, active_frame, revision_now(), {}, {}, {}, 0};
     Room room = room_with(step, layer, changes);
     size_t bytes = bytes_of(room);
     if (bytes > history_byte_limit) {
@@ -231,20 +245,6 @@ bool push_new_step(const std::vector<TileSplice> &changes)
     return true;
 }
 
-// The level's revision now: every change the level counts (level_changes)
-// makes a new one, also a change no step was told of, such as the later
-// frames of a move, which change tiles the step begun at its first frame
-// already holds. So a save in the middle of a gesture is followed by an
-// unsaved level as soon as the gesture changes it again.
-int64_t revision_now()
-{
-    if (level_changes != changes_at_revision) {
-        current_revision = next_revision++;
-        changes_at_revision = level_changes;
-    }
-    return current_revision;
-}
-
 // Names the tiles the splices of the layer are about to replace, in the
 // order they come, to the rescue copy and to whoever follows the layer's
 // tiles.
@@ -255,17 +255,11 @@ void name_splices(int32_t layer, const std::vector<TileSplice> &splices)
     layer_tiles_changing(layer, splices);
 }
 
-void name_changes(const std::vector<TileSplice> &changes)
-{
-    name_splices(active_layer, changes);
-}
-
 // Begins a step: the changes undone drop out, and the level is at a new
 // revision once the change is made.
 void begin_step(const std::vector<TileSplice> &changes)
 {
-    revision_now();
-    name_changes(changes);
+    name_splices(active_layer, changes);
     release_all(redo_list, redo_bytes);
     if (push_new_step(changes)) {
         last_step = LastStep::open;
@@ -598,7 +592,7 @@ void record_further_splice(int32_t first, int32_t old_count, int32_t new_count)
         record_splice(first, old_count, new_count);
         return;
     }
-    name_changes({TileSplice{first, old_count, new_count}});
+    name_splices(active_layer, {TileSplice{first, old_count, new_count}});
     // A step that could not be kept takes nothing more: its history is gone.
     if (last_step == LastStep::open && !add_to_last_step(TileSplice{first, old_count, new_count})) {
         release_all(undo_list, undo_bytes);
