@@ -19,6 +19,7 @@
 #include "additions/building/building_keys.h"
 #include "additions/building/clipboard.h"
 #include "additions/building/middle_button.h"
+#include "additions/building/selection.h"
 #include "additions/building/selection_outline.h"
 #include "additions/change_history.h"
 #include "additions/designer_keys.h"
@@ -105,6 +106,7 @@ int main(int argc, char *argv[])
         return 1;
     history_byte_limit = size_t(options.undo_memory) << 20;
     before_level_change = record_splice;
+    layer_tiles_changing = selection_follows;
     release_memory_for_level = release_memory_beside_level;
     level_differs_from_file = level_unsaved;
     placement_position = snap_to_grid;

@@ -29,14 +29,11 @@
 
 size_t history_byte_limit = default_history_byte_limit;
 
-namespace {
+static void follow_nothing(int32_t, const std::vector<TileSplice> &) {}
+void (*layer_tiles_changing)(int32_t layer,
+                             const std::vector<TileSplice> &splices) = follow_nothing;
 
-// Tiles [first, first + old_count) of a layer become new_count tiles.
-struct Change {
-    int32_t first;
-    int32_t old_count;
-    int32_t new_count;
-};
+namespace {
 
 // A change as a step keeps it: the tiles it replaced are the next `held`
 // tiles of the step, and the level holds `now` tiles in their place.
@@ -72,6 +69,7 @@ size_t redo_bytes = 0;
 int64_t current_revision = 0;
 int64_t next_revision = 1;
 int64_t saved_revision = 0;
+uint32_t changes_at_revision = 0;  // level_changes when current_revision was last set
 bool told_of_lost_undo = false;
 LastStep last_step = LastStep::none;
 uint32_t history_releases = 0;  // times the level took the history's memory
@@ -101,10 +99,10 @@ struct Room {
 };
 
 // The capacities the step needs to hold the changes too.
-Room room_with(const Step &step, const Layer &layer, const std::vector<Change> &changes)
+Room room_with(const Step &step, const Layer &layer, const std::vector<TileSplice> &changes)
 {
     size_t tiles = step.tiles.size(), frame_values = step.frames.size();
-    for (const Change &change : changes) {
+    for (const TileSplice &change : changes) {
         tiles += size_t(change.old_count);
         for (int32_t i = change.first; i < change.first + change.old_count; i++)
             frame_values += 4 * size_t(layer.tiles[i].frames);
@@ -125,12 +123,12 @@ size_t bytes_of(const Step &step)
 
 // Copies the tiles the changes replace into the step, which has the room;
 // what the step held before stays.
-void hold(Step &step, const Layer &layer, const std::vector<Change> &changes, const Room &room)
+void hold(Step &step, const Layer &layer, const std::vector<TileSplice> &changes, const Room &room)
 {
     step.splices.reserve(room.splices);
     step.tiles.reserve(room.tiles);
     step.frames.reserve(room.frame_values);
-    for (const Change &change : changes) {
+    for (const TileSplice &change : changes) {
         step.splices.push_back(Splice{change.first, change.old_count, change.new_count});
         for (int32_t i = change.first; i < change.first + change.old_count; i++) {
             const Tile &tile = layer.tiles[i];
@@ -207,13 +205,27 @@ void make_room(size_t extra)
     }
 }
 
+// The level's revision now: every change the level counts (level_changes)
+// makes a new one, also a change no step was told of, such as the later
+// frames of a move, which change tiles the step begun at its first frame
+// already holds. So a save in the middle of a gesture is followed by an
+// unsaved level as soon as the gesture changes it again.
+int64_t revision_now()
+{
+    if (level_changes != changes_at_revision) {
+        current_revision = next_revision++;
+        changes_at_revision = level_changes;
+    }
+    return current_revision;
+}
+
 // Puts a step of the active layer's changes, copied before they are made,
 // at the end of the undo list, after making room for it; false, with the
 // user told, when it cannot be kept.
-bool push_new_step(const std::vector<Change> &changes)
+bool push_new_step(const std::vector<TileSplice> &changes)
 {
     const Layer &layer = level.layers[active_layer];
-    Step step{active_layer, selected_tile, active_frame, current_revision, {}, {}, {}, 0};
+    Step step{active_layer, selected_tile, active_frame, revision_now(), {}, {}, {}, 0};
     Room room = room_with(step, layer, changes);
     size_t bytes = bytes_of(room);
     if (bytes > history_byte_limit) {
@@ -233,19 +245,21 @@ bool push_new_step(const std::vector<Change> &changes)
     return true;
 }
 
-// Names the tiles the changes are about to replace to the rescue copy, in
-// the order they come.
-void name_changes(const std::vector<Change> &changes)
+// Names the tiles the splices of the layer are about to replace, in the
+// order they come, to the rescue copy and to whoever follows the layer's
+// tiles.
+void name_splices(int32_t layer, const std::vector<TileSplice> &splices)
 {
-    for (const Change &change : changes)
-        level_tiles_changing(active_layer, change.first, change.old_count, change.new_count);
+    for (const TileSplice &splice : splices)
+        level_tiles_changing(layer, splice.first, splice.old_count, splice.new_count);
+    layer_tiles_changing(layer, splices);
 }
 
 // Begins a step: the changes undone drop out, and the level is at a new
 // revision once the change is made.
-void begin_step(const std::vector<Change> &changes)
+void begin_step(const std::vector<TileSplice> &changes)
 {
-    name_changes(changes);
+    name_splices(active_layer, changes);
     release_all(redo_list, redo_bytes);
     if (push_new_step(changes)) {
         last_step = LastStep::open;
@@ -258,7 +272,7 @@ void begin_step(const std::vector<Change> &changes)
 
 // Adds the change to the newest step; false, with the user told, when the
 // step can no longer be kept.
-bool add_to_last_step(const Change &change)
+bool add_to_last_step(const TileSplice &change)
 {
     Step &step = undo_list.back();
     Splice &last = step.splices.back();
@@ -382,9 +396,9 @@ std::vector<Place> places_apart(const Step &step)
 // where it lies once those below it are back.
 void hold_places(Step &opposite, Layer &layer, const std::vector<Place> &places)
 {
-    std::vector<Change> changes;
+    std::vector<TileSplice> changes;
     for (const Place &place : places)
-        changes.push_back(Change{place.at, place.now, place.held});
+        changes.push_back(TileSplice{place.at, place.now, place.held});
     hold(opposite, layer, changes, room_with(opposite, layer, changes));
     int32_t shift = 0;
     for (size_t j = 0; j < places.size(); j++) {
@@ -399,8 +413,10 @@ void hold_places(Step &opposite, Layer &layer, const std::vector<Place> &places)
 void put_back_places(Layer &layer, const Step &step, const std::vector<Place> &places)
 {
     // Named from the top down: each leaves those below it where they are.
+    std::vector<TileSplice> named;
     for (size_t j = places.size(); j-- > 0;)
-        level_tiles_changing(step.layer, places[j].at, places[j].now, places[j].held);
+        named.push_back(TileSplice{places[j].at, places[j].now, places[j].held});
+    name_splices(step.layer, named);
     int32_t old_total = layer.tile_count, total = old_total;
     for (const Place &place : places) {
         free_frames_of(layer, place.at, place.now);
@@ -458,7 +474,7 @@ void put_back_one_by_one(Layer &layer, const Step &step, Step &opposite, bool &k
     for (size_t s = step.splices.size(); s-- > 0;) {
         const Splice &splice = step.splices[s];
         if (kept) {
-            std::vector<Change> undone{Change{splice.first, splice.now, splice.held}};
+            std::vector<TileSplice> undone{TileSplice{splice.first, splice.now, splice.held}};
             try {
                 hold(opposite, layer, undone, room_with(opposite, layer, undone));
             } catch (const std::bad_alloc &) {
@@ -470,7 +486,7 @@ void put_back_one_by_one(Layer &layer, const Step &step, Step &opposite, bool &k
         size_t frame_start = frame_end;
         for (size_t t = tile_start; t < tile_end; t++)
             frame_start -= 4 * size_t(step.tiles[t].frames);
-        level_tiles_changing(step.layer, splice.first, splice.now, splice.held);
+        name_splices(step.layer, {TileSplice{splice.first, splice.now, splice.held}});
         put_back_splice(layer, step,
                         Place{splice.first, splice.now, splice.held, tile_start, frame_start});
         tile_end = tile_start;
@@ -528,11 +544,12 @@ bool swap_step(std::deque<Step> &from, size_t &from_bytes, std::deque<Step> &to,
     Step step = std::move(from.back());
     from.pop_back();
     from_bytes -= step.bytes;
-    Step opposite{step.layer, step.tile, step.frame, current_revision, {}, {}, {}, 0};
+    Step opposite{step.layer, step.tile, step.frame, revision_now(), {}, {}, {}, 0};
     bool kept = true;
     uint32_t releases = history_releases;
     put_back(step, opposite, kept);
     level_changes++;
+    changes_at_revision = level_changes;  // the revision is the step's own
     last_step = LastStep::none;
     // The level took the history's memory while the tiles went back.
     if (history_releases != releases)
@@ -562,7 +579,7 @@ bool swap_step(std::deque<Step> &from, size_t &from_bytes, std::deque<Step> &to,
 
 void record_splice(int32_t first, int32_t old_count, int32_t new_count)
 {
-    begin_step({Change{first, old_count, new_count}});
+    begin_step({TileSplice{first, old_count, new_count}});
 }
 
 void record_further_splice(int32_t first, int32_t old_count, int32_t new_count)
@@ -575,9 +592,9 @@ void record_further_splice(int32_t first, int32_t old_count, int32_t new_count)
         record_splice(first, old_count, new_count);
         return;
     }
-    name_changes({Change{first, old_count, new_count}});
+    name_splices(active_layer, {TileSplice{first, old_count, new_count}});
     // A step that could not be kept takes nothing more: its history is gone.
-    if (last_step == LastStep::open && !add_to_last_step(Change{first, old_count, new_count})) {
+    if (last_step == LastStep::open && !add_to_last_step(TileSplice{first, old_count, new_count})) {
         release_all(undo_list, undo_bytes);
         last_step = LastStep::lost;
     }
@@ -586,9 +603,9 @@ void record_further_splice(int32_t first, int32_t old_count, int32_t new_count)
 
 void record_tiles_change(const std::vector<int32_t> &indices)
 {
-    std::vector<Change> changes;
+    std::vector<TileSplice> changes;
     for (int32_t index : indices)
-        changes.push_back(Change{index, 1, 1});
+        changes.push_back(TileSplice{index, 1, 1});
     begin_step(changes);
 }
 
@@ -596,9 +613,9 @@ void record_tiles_change(const std::vector<int32_t> &indices)
 // each change is told as the level will be when it comes.
 void record_tiles_removal(const std::vector<int32_t> &indices)
 {
-    std::vector<Change> changes;
+    std::vector<TileSplice> changes;
     for (size_t i = indices.size(); i-- > 0;)
-        changes.push_back(Change{indices[i], 1, 0});
+        changes.push_back(TileSplice{indices[i], 1, 0});
     begin_step(changes);
 }
 
@@ -624,7 +641,7 @@ size_t history_bytes()
 
 void mark_level_saved()
 {
-    saved_revision = current_revision;
+    saved_revision = revision_now();
 }
 
 void mark_level_unlike_file()
@@ -634,7 +651,7 @@ void mark_level_unlike_file()
 
 bool level_unsaved()
 {
-    return current_revision != saved_revision;
+    return revision_now() != saved_revision;
 }
 
 void release_history_for_level()
@@ -656,5 +673,6 @@ void clear_history()
     last_step = LastStep::none;
     told_of_lost_undo = false;
     current_revision = next_revision++;
+    changes_at_revision = level_changes;
     saved_revision = current_revision;
 }

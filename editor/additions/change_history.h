@@ -15,7 +15,10 @@
 // so once). At the default limit a click costs a few hundred bytes, so that
 // is hundreds of thousands of clicks. A save does not clear it. Each state of
 // the level has a revision number, so that the editor can tell whether what
-// is on screen is what was saved last.
+// is on screen is what was saved last: every change the level counts in
+// level_changes makes a new one, a step begun or not (the later frames of a
+// move change tiles its step already holds), and an undo or redo brings back
+// the revision the level had with those tiles.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +28,20 @@
 const size_t default_history_byte_limit = size_t(128) << 20;
 // Set once at start (--undo-memory).
 extern size_t history_byte_limit;
+
+// Tiles [first, first + old_count) of a layer about to become new_count tiles.
+struct TileSplice {
+    int32_t first;
+    int32_t old_count;
+    int32_t new_count;
+};
+
+// Told of the splices of every change to a layer just before they are made,
+// those of undo and redo included: in the order they are made, each numbered
+// as the layer is once those before it are made. Does nothing unless
+// start-up hands it the selection (building/selection.h), whose indices
+// follow their tiles so.
+extern void (*layer_tiles_changing)(int32_t layer, const std::vector<TileSplice> &splices);
 
 // Begins a step: tiles [first, first + old_count) of the active layer are
 // about to become new_count tiles. A new step drops the changes that were

@@ -24,33 +24,37 @@ static void store_entry(const Field &field)
         return;
     Tile &tile = layer.tiles[selected_tile];
     double value = entry_value(field, entry_buffer);
-    // Only a value that differs is a change to undo; the active frame is
-    // not part of the level.
+    // Only a value that differs is a change, to undo and to count: a counted
+    // change makes the level unsaved. The active frame is not part of the
+    // level.
     switch (field.store) {
     case Store::parameter:
-        if (tile.*field.parameter != static_cast<float>(value))
+        if (tile.*field.parameter != static_cast<float>(value)) {
             before_level_change(selected_tile, 1, 1);
-        tile.*field.parameter = static_cast<float>(value);
-        level_changes++;
+            tile.*field.parameter = static_cast<float>(value);
+            level_changes++;
+        }
         break;
     case Store::frame_count: {
         // An entry starting with 000 keeps one frame: a tile never has none.
         int32_t frames = std::max(1, static_cast<int32_t>(value));
-        if (tile.frames != frames)
+        if (tile.frames != frames) {
             before_level_change(selected_tile, 1, 1);
-        resize_frames(tile, frames);
-        fit_selection_to_layer();
-        level_changes++;
+            resize_frames(tile, frames);
+            fit_selection_to_layer();
+            level_changes++;
+        }
         break;
     }
     case Store::active_frame:
         active_frame = std::min(static_cast<int32_t>(value), tile.frames - 1);
         break;
     case Store::frame_rectangle:
-        if ((tile.*field.rectangle)[active_frame] != static_cast<int32_t>(value))
+        if ((tile.*field.rectangle)[active_frame] != static_cast<int32_t>(value)) {
             before_level_change(selected_tile, 1, 1);
-        (tile.*field.rectangle)[active_frame] = static_cast<int32_t>(value);
-        level_changes++;
+            (tile.*field.rectangle)[active_frame] = static_cast<int32_t>(value);
+            level_changes++;
+        }
         break;
     }
 }

@@ -1,5 +1,6 @@
 // Common ground for the tests of the editor's frame steps: an empty level, the
-// editor state as the program starts it, nothing held on keyboard or mouse,
+// editor state as the program starts it (the undo history and the selection
+// wired as start-up wires them, no selection), nothing held on keyboard or mouse,
 // an 800x600 back buffer and screen, and busy waits that end on their first turn.
 //
 // SCREEN_W and SCREEN_H read the graphics driver, which the none driver leaves
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "additions/building/selection.h"
 #include "additions/change_history.h"
 #include "frame/editor.h"
 #include "level/rescue_copy.h"
@@ -63,6 +65,9 @@ struct FrameStepTest : testing::Test {
         wait_turns = 0;
         release_wait_turn = release_everything;
         before_level_change = record_splice;
+        layer_tiles_changing = selection_follows;
+        clear_selection();
+        keep_selection_valid();  // on layer 0
         level_differs_from_file = level_unsaved;
     }
 

@@ -23,10 +23,9 @@ static void delete_targets()
     std::vector<int32_t> targets = building_targets();
     if (targets.empty())
         return;
+    clear_selection();
     record_tiles_removal(targets);
     remove_tiles(level.layers[active_layer], targets);
-    clear_selection();
-    selection_follows_layer();
     fit_selection_to_layer();
     level_changes++;
 }
@@ -92,7 +91,6 @@ static void paste_clipboard()
         return;
     record_splice(level.layers[active_layer].tile_count, 0, group.tile_count);
     selection = paste_group(level.layers[active_layer], group, placement_of(pointer_in_world()));
-    selection_follows_layer();
     level_changes++;
     for (int32_t i = 0; i < group.tile_count; i++)
         free_frames(group.tiles[i]);

@@ -71,7 +71,6 @@ static void stamp_cell(const Cell &cell)
                    press.origin.y + cell.row * press.brush.height};
     about_to_stamp(int32_t(press.brush.tiles.size()));
     stamp(level.layers[active_layer], press.brush, placement_of(aim));
-    selection_follows_layer();
     changed();
 }
 

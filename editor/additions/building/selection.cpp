@@ -6,9 +6,9 @@
 
 std::vector<int32_t> selection;
 
-// What the layer was when the selection was last known to be good.
-static int32_t known_layer = 0;
-static int32_t known_tile_count = 0;
+// The layer the selection's indices are in: the active layer when building
+// last looked.
+static int32_t selection_layer = 0;
 
 bool band_touches(const Band &band, const Tile &tile)
 {
@@ -52,17 +52,56 @@ void clear_selection()
 
 void keep_selection_valid()
 {
-    int32_t tile_count = level.layers[active_layer].tile_count;
-    if (active_layer != known_layer || tile_count != known_tile_count)
+    if (active_layer != selection_layer)
         selection.clear();
-    known_layer = active_layer;
-    known_tile_count = tile_count;
+    selection_layer = active_layer;
 }
 
-void selection_follows_layer()
+// Moves the selection's indices past a run of splices that each lie wholly
+// below the one before, all numbered as the layer was before the first,
+// lowest first: one pass over the selection for the whole run.
+static void follow_run(const std::vector<TileSplice> &run)
 {
-    known_layer = active_layer;
-    known_tile_count = level.layers[active_layer].tile_count;
+    std::vector<int32_t> followed;
+    followed.reserve(selection.size());
+    size_t next = 0;
+    int32_t shift = 0;
+    for (int32_t index : selection) {
+        while (next < run.size() && run[next].first + run[next].old_count <= index) {
+            shift += run[next].new_count - run[next].old_count;
+            next++;
+        }
+        if (next == run.size() || index < run[next].first)
+            followed.push_back(index + shift);
+    }
+    selection.swap(followed);
+}
+
+// The runs of splices that each lie wholly below the one before follow in
+// one pass each, so that a group taken out or put back, however large,
+// costs one pass over the selection. A splice that replaces tiles one for
+// one keeps them selected, and one that begins past the selection's last
+// tile moves none of it (building's own stamps).
+void selection_follows(int32_t layer, const std::vector<TileSplice> &splices)
+{
+    if (layer != selection_layer)
+        return;
+    std::vector<TileSplice> run;
+    auto follow = [&run] {
+        if (!run.empty() && !selection.empty() && run.back().first <= selection.back()) {
+            std::reverse(run.begin(), run.end());
+            follow_run(run);
+        }
+        run.clear();
+    };
+    for (const TileSplice &splice : splices) {
+        if (splice.old_count == splice.new_count)
+            continue;
+        if (!run.empty() && splice.first + splice.old_count > run.back().first)
+            follow();
+        run.push_back(splice);
+    }
+    follow();
 }
 
 std::vector<int32_t> building_targets()

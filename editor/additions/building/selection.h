@@ -1,16 +1,20 @@
 // The selection: tiles of the active layer picked with Shift and the middle
-// button, held as their indices. It names tiles only while those indices
-// surely still mean them, so it is dropped when the active layer changes
-// (by any step: the layer keys, an undo that goes to another layer) and when
-// the active layer's number of tiles changes other than by building's own
-// stamps (a removal, a placement, an undo or redo that brings back another
-// count). Moves, nudges and changes of values keep it.
+// button, held as their indices. The indices follow their tiles through
+// every change to the layer (the undo history tells each splice, undo and
+// redo included): a tile taken out leaves the selection, tiles put in or
+// taken out below a selected one move its index, and a tile changed in
+// place (moved, nudged, its values edited) stays selected. The count of
+// tiles alone never tells, since a change and an undo in one frame can
+// bring it back with other tiles under the indices. The selection is
+// dropped when the active layer changes (by any step: the layer keys, an
+// undo that goes to another layer).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "additions/building/placement.h"
+#include "additions/change_history.h"
 #include "level/map.h"
 
 extern std::vector<int32_t> selection;  // indices in the active layer, ascending
@@ -32,13 +36,13 @@ void toggle_selected(int32_t index);
 bool is_selected(int32_t index);
 void clear_selection();
 
-// Drops the selection when the active layer or its number of tiles changed
-// since the last call, or since building last changed the layer. Call at
-// the start of each building step.
+// Drops the selection when the active layer changed since the last call.
+// Call at the start of each building step.
 void keep_selection_valid();
-// Building changed the number of tiles itself (stamps added after the
-// selection's tiles, which keeps them where they are).
-void selection_follows_layer();
+// The selection's indices follow the splices about to be made to the layer
+// (numbered as layer_tiles_changing says); start-up hands it to the undo
+// history.
+void selection_follows(int32_t layer, const std::vector<TileSplice> &splices);
 
 // What building acts on: the selection, or else the selected tile, or
 // nothing in an empty layer.

@@ -2,6 +2,9 @@
 // follows the last one it moves, layer 0 first; it keeps a tile of any other
 // unknown type still and solid. A frame the game cannot draw whole, or a tile
 // hidden under its twin, is legal in the file, so only these warnings say so.
+// A message board is no picture from the tileset: the game draws a panel of
+// its own for it, so its frames are never drawn, and frame 0, the one it
+// keeps, is only its box, which decides whether it is in view to be drawn.
 #include "additions/warnings/level_warnings.h"
 
 #include <allegro.h>
@@ -9,6 +12,12 @@
 #include <map>
 #include <tuple>
 #include <utility>
+
+#include "additions/warnings/start_inside.h"
+
+// The panel the game draws for every message board.
+const int32_t board_panel_width = 611;
+const int32_t board_panel_height = 111;
 
 static std::string name(int32_t layer, int32_t tile)
 {
@@ -69,6 +78,29 @@ static void warn_about_frames(const Map &map, int32_t l, int32_t i,
     }
 }
 
+// A board whose box is narrower or lower than its panel goes from view while
+// part of the panel would still show.
+static void warn_about_board(const Map &map, int32_t l, int32_t i,
+                             std::vector<LevelWarning> &warnings)
+{
+    const Tile &tile = map.layers[l].tiles[i];
+    if (tile.sizex[0] >= board_panel_width && tile.sizey[0] >= board_panel_height)
+        return;
+    warnings.push_back({l, i,
+                        name(l, i) + " is a message board whose frame 0 is " +
+                            std::to_string(tile.sizex[0]) + " x " +
+                            std::to_string(tile.sizey[0]) + " pixels, smaller than the " +
+                            std::to_string(board_panel_width) + " x " +
+                            std::to_string(board_panel_height) +
+                            " panel the game draws: the board vanishes while part of its "
+                            "panel is still in view"});
+}
+
+static const char *mover_name(const Tile &tile)
+{
+    return tile.type == 0 ? "a player" : "a walker";
+}
+
 // Where a tile stands and what it shows, to find two alike on one spot.
 using Look = std::tuple<int32_t, int32_t, int32_t, std::vector<int32_t>>;
 
@@ -83,6 +115,7 @@ static Look look_of(const Tile &tile)
 static void warn_about_layer(const Map &map, int32_t l, std::vector<LevelWarning> &warnings)
 {
     std::map<Look, int32_t> seen;
+    std::vector<int32_t> inside = tile_each_mover_starts_inside(map.layers[l]);
     for (int32_t i = 0; i < map.layers[l].tile_count; i++) {
         const Tile &tile = map.layers[l].tiles[i];
         if (tile.type < 0 || tile.type > 3)
@@ -90,12 +123,21 @@ static void warn_about_layer(const Map &map, int32_t l, std::vector<LevelWarning
                                 name(l, i) + " has type " + std::to_string(tile.type) +
                                     ", outside 0 to 3: the game keeps it still and solid, "
                                     "unanimated, drawn like a sprite"});
-        warn_about_frames(map, l, i, warnings);
+        if (tile.type == 3)
+            warn_about_board(map, l, i, warnings);
+        else
+            warn_about_frames(map, l, i, warnings);
         auto [where, fresh] = seen.insert({look_of(tile), i});
         if (!fresh)
             warnings.push_back({l, i,
                                 name(l, i) + " lies exactly on " + name(l, where->second) +
                                     " with the same picture: only one can be seen"});
+        if (inside[i] >= 0)
+            warnings.push_back({l, i,
+                                name(l, i) + " (" + mover_name(tile) + ") starts inside " +
+                                    name(l, inside[i]) +
+                                    ": the game holds it back only at edges it crosses from "
+                                    "outside, so it falls or walks out through that tile"});
     }
 }
 

@@ -17,5 +17,6 @@ struct LevelWarning {
 };
 
 // The warnings about the level: first the players, then layer by layer,
-// tile by tile, each tile's type, frames and spot in that order.
+// tile by tile, each tile's type, frames (a message board's box), spot and
+// start inside another tile, in that order.
 std::vector<LevelWarning> level_warnings(const Map &map);

@@ -2,7 +2,10 @@
 // painting stroke enters, what a band touches, whole copies, taking a group
 // out), then the middle button's step driven frame by frame the way the
 // library would fill mouse_b, key_shifts and the pointer.
+#include <algorithm>
 #include <ostream>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "additions/building/brush.h"
@@ -70,6 +73,34 @@ TEST(Selection, BandTouchesWhatOverlapsTheTilesFrameZero)
 }
 
 using BuildingTest = FrameStepTest;
+
+TEST_F(BuildingTest, SelectionFollowsTheSplicesToTheTilesTheyKeep)
+{
+    struct Case {
+        const char *what;
+        int32_t layer;
+        std::vector<TileSplice> splices;
+        std::vector<int32_t> selection;
+    };
+    // The selection is {2, 5, 8} of layer 0 before each.
+    const Case cases[] = {
+        {"a tile put in first", 0, {{0, 0, 1}}, {3, 6, 9}},
+        {"a selected tile taken out", 0, {{5, 1, 0}}, {2, 7}},
+        {"tiles appended", 0, {{9, 0, 3}}, {2, 5, 8}},
+        {"a selected tile changed in place", 0, {{5, 1, 1}}, {2, 5, 8}},
+        {"two tiles become three over a selected one", 0, {{4, 2, 3}}, {2, 9}},
+        {"a group taken out from the top down", 0, {{8, 1, 0}, {5, 1, 0}, {0, 1, 0}}, {1}},
+        {"taken out from the bottom up, each as the layer then is", 0,
+         {{0, 1, 0}, {4, 1, 0}}, {1, 6}},
+        {"one taken out and one put in its place", 0, {{5, 1, 0}, {5, 0, 1}}, {2, 8}},
+        {"another layer", 1, {{0, 1, 0}}, {2, 5, 8}},
+    };
+    for (const Case &c : cases) {
+        selection = {2, 5, 8};
+        selection_follows(c.layer, c.splices);
+        EXPECT_EQ(selection, c.selection) << c.what;
+    }
+}
 
 TEST_F(BuildingTest, StampCopiesEveryTileWholeWithTheGroupsTopLeftAtThePoint)
 {
@@ -189,24 +220,227 @@ TEST_F(BuildingTest, GestureEndsWhenSomethingElseChangesTheLevel)
     EXPECT_EQ(level.layers[0].tile_count, 3) << "painting went on after the click";
 }
 
-TEST_F(BuildingTest, SelectionGoesWhenTheLayersTileCountChangesUnderIt)
+// A save while the middle button is still down: every later frame of the
+// gesture that changes the level makes it unsaved again, for the title and
+// Ctrl+Q (level_unsaved) and for the rescue copy alike, and undo and redo
+// then lead to states that are not the one saved either.
+TEST_F(BuildingTest, EveryFrameOfAGestureAfterASaveMakesTheLevelUnsavedAgain)
+{
+    struct Case {
+        const char *gesture;
+        bool band_first;  // the two tiles selected, to move them together
+        int press_x, press_y, saved_x, end_x;
+        int32_t tiles_at_end;
+    };
+    const Case cases[] = {
+        {"a move", false, 110, 110, 160, 230, 2},
+        {"a move of the selection", true, 110, 110, 160, 230, 2},
+        {"a painting stroke", false, 400, 400, 432, 500, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.gesture);
+        free_map(level);
+        clear_history();
+        clear_selection();
+        put_tile(0, 100, 100);
+        put_tile(0, 100, 200);
+        if (c.band_first) {
+            frame(90, 90, middle, true);
+            frame(120, 220, middle, true);
+            frame(120, 220, 0);
+            ASSERT_EQ(selection, (std::vector<int32_t>{0, 1}));
+        }
+        frame(c.press_x, c.press_y, middle);
+        frame(c.saved_x, c.press_y, middle);
+        mark_level_saved();  // Ctrl+S with the button held
+        mark_rescue_copy_saved();
+        std::string saved = level_text(level);
+        frame(c.saved_x, c.press_y, middle);
+        keep_rescue_copy_current();
+        EXPECT_FALSE(level_unsaved()) << "a frame that changes nothing";
+        EXPECT_EQ(take_rescue_copy().state, Rescue::saved);
+        frame(c.end_x, c.press_y, middle);
+        keep_rescue_copy_current();
+        EXPECT_TRUE(level_unsaved()) << "the frame after the save";
+        RescueCopy copy = take_rescue_copy();
+        EXPECT_EQ(copy.state, Rescue::level);
+        EXPECT_EQ(copy.text, level_text(level));
+        frame(c.end_x, c.press_y, 0);
+        EXPECT_EQ(level.layers[0].tile_count, c.tiles_at_end);
+        EXPECT_NE(level_text(level), saved);
+        EXPECT_EQ(undo_steps(), 1u);
+        undo_change();
+        EXPECT_TRUE(level_unsaved()) << "back before the gesture";
+        redo_change();
+        EXPECT_TRUE(level_unsaved()) << "the whole gesture again";
+    }
+}
+
+TEST_F(BuildingTest, SelectionFollowsItsTilesWhenTheLayerChangesUnderIt)
 {
     put_tile(0, 100, 100);
     put_tile(0, 200, 100);
-    frame(90, 90, middle, true);
-    frame(300, 120, middle, true);
-    frame(300, 120, 0);
-    EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
+    put_tile(0, 300, 100);
+    frame(190, 90, middle, true);
+    frame(400, 120, middle, true);
+    frame(400, 120, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{1, 2}));
     frame(500, 500, middle);  // a stamp of the pair keeps it
     frame(500, 500, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{1, 2}));
+    EXPECT_EQ(level.layers[0].tile_count, 5);
+    for (int click = 0; click < 2; click++) {  // two right clicks take out tile 0
+        frame(110, 110, 2);
+        frame(110, 110, 0);
+    }
     EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(level.layers[0].tile_count, 4);
-    frame(610, 510, 2);  // two right clicks remove a stamped block
-    frame(610, 510, 0);
-    EXPECT_EQ(selection, (std::vector<int32_t>{0, 1}));
-    frame(610, 510, 2);
-    frame(610, 510, 0);
-    EXPECT_TRUE(selection.empty());
+    undo_change();
+    frame(600, 600, 0);
+    EXPECT_EQ(selection, (std::vector<int32_t>{1, 2})) << "tile 0 put back under the pair";
+    for (int click = 0; click < 2; click++) {  // and the first of the pair out
+        frame(210, 110, 2);
+        frame(210, 110, 0);
+    }
+    ASSERT_EQ(selection, std::vector<int32_t>{1});
+    EXPECT_EQ(level.layers[0].tiles[1].x, 300);
+}
+
+// Two undos in one frame (a held Ctrl+Z on a slow frame) that bring the
+// layer back to the count it had: the selection still names the tiles the
+// band took, wherever the undos put them.
+TEST_F(BuildingTest, SelectionFollowsItsTilesThroughUndosThatKeepTheCount)
+{
+    for (int i = 0; i < 4; i++)
+        put_tile(0, 100 * (i + 1), 100);  // A, B, C, D
+    frame(210, 110, 0);                   // B selected by hovering
+    key[KEY_DEL] = 1;
+    frame(210, 110, 0);                   // A, C, D
+    frame(600, 500, 1);                   // A, C, D and a new block
+    frame(600, 500, 0);
+    frame(290, 90, middle, true);         // C and D
+    frame(420, 120, middle, true);
+    frame(420, 120, 0);
+    ASSERT_EQ(selection, (std::vector<int32_t>{1, 2}));
+    undo_change();
+    undo_change();                        // A, B, C, D again
+    ASSERT_EQ(level.layers[0].tile_count, 4);
+    key[KEY_DEL] = 1;
+    frame(700, 550, 0);
+    const Layer &layer = level.layers[0];
+    ASSERT_EQ(layer.tile_count, 2);
+    EXPECT_EQ(layer.tiles[0].x, 100);
+    EXPECT_EQ(layer.tiles[1].x, 200) << "Delete took out other tiles than those selected";
+}
+
+// Random changes of every kind building and the buttons make, with undo and
+// redo among them and a new selection now and then. Each tile bears a mark
+// of its own in d4: after each change the selection is the marked tiles it
+// held before, less those the change took out.
+TEST_F(BuildingTest, SelectionFollowsItsTilesThroughRandomChanges)
+{
+    std::mt19937 random(41);
+    auto below = [&random](int32_t n) { return int32_t(random() % uint32_t(n)); };
+    Layer &layer = level.layers[0];
+    float next_mark = 1;
+    auto mark_new_tiles = [&](int32_t from) {
+        for (int32_t i = from; i < layer.tile_count; i++)
+            layer.tiles[i].d4 = next_mark++;
+    };
+    for (int i = 0; i < 200; i++)
+        put_tile(0, below(800), below(600));
+    mark_new_tiles(0);
+    auto some_tiles = [&](int32_t count) {
+        std::set<int32_t> chosen;
+        for (int32_t j = 0; j < count && layer.tile_count > 0; j++)
+            chosen.insert(below(layer.tile_count));
+        return std::vector<int32_t>(chosen.begin(), chosen.end());
+    };
+    auto marks_of = [&](const std::vector<int32_t> &indices) {
+        std::set<float> marks;
+        for (int32_t index : indices)
+            marks.insert(layer.tiles[index].d4);
+        return marks;
+    };
+    std::set<float> selected;
+    bool stroke = false;
+    for (int step = 0; step < 600; step++) {
+        int32_t count_before = layer.tile_count;
+        int kind = below(9);
+        if (kind != 7)
+            stroke = false;
+        switch (kind) {
+        case 0:  // a click: a type raised, or a block placed
+        case 1:  // Ctrl and a right click: a tile taken out
+            key[KEY_LCONTROL] = kind == 1;
+            mouse_x = below(800);
+            mouse_y = below(600);
+            mouse_b = kind == 0 ? 1 : 2;
+            handle_mouse_buttons();
+            key[KEY_LCONTROL] = 0;
+            break;
+        case 2: {  // a group taken out
+            std::vector<int32_t> group = some_tiles(1 + below(30));
+            if (group.empty())
+                continue;
+            record_tiles_removal(group);
+            remove_tiles(layer, group);
+            level_changes++;
+            break;
+        }
+        case 3: {  // a nudge of a group
+            std::vector<int32_t> group = some_tiles(1 + below(30));
+            if (group.empty())
+                continue;
+            record_tiles_change(group);
+            place_tiles(layer, group, positions_of(layer, group), WorldPoint{1, -1});
+            level_changes++;
+            break;
+        }
+        case 4: {  // a paste of a copy of a group
+            std::vector<int32_t> group = some_tiles(1 + below(30));
+            if (group.empty())
+                continue;
+            Layer copy;
+            copy_group(layer, group, copy);
+            record_splice(layer.tile_count, 0, copy.tile_count);
+            paste_group(layer, copy, WorldPoint{below(800), below(600)});
+            for (int32_t i = 0; i < copy.tile_count; i++)
+                free_frames(copy.tiles[i]);
+            level_changes++;
+            break;
+        }
+        case 5:
+            undo_change();
+            break;
+        case 6:
+            redo_change();
+            break;
+        case 7:  // one stamp of a painting stroke
+            if (stroke)
+                record_further_splice(layer.tile_count, 0, 1);
+            else
+                record_splice(layer.tile_count, 0, 1);
+            stroke = true;
+            add(layer, new_block(below(800), below(600)));
+            level_changes++;
+            break;
+        case 8:  // a new selection
+            selection = some_tiles(1 + below(60));
+            selected = marks_of(selection);
+            break;
+        }
+        if (kind <= 4 || kind == 7)
+            mark_new_tiles(count_before);  // blocks placed, pasted or stamped
+        std::set<float> present;
+        for (int32_t i = 0; i < layer.tile_count; i++)
+            present.insert(layer.tiles[i].d4);
+        for (auto mark = selected.begin(); mark != selected.end();)
+            mark = present.count(*mark) ? std::next(mark) : selected.erase(mark);
+        ASSERT_TRUE(std::is_sorted(selection.begin(), selection.end())) << "step " << step;
+        ASSERT_TRUE(selection.empty() || selection.back() < layer.tile_count) << "step " << step;
+        ASSERT_EQ(marks_of(selection), selected) << "step " << step << ", change kind " << kind;
+        ASSERT_EQ(selection.size(), selected.size()) << "step " << step;
+    }
 }
 
 TEST_F(BuildingTest, UndoToAnotherLayerClearsTheSelection)

@@ -254,7 +254,6 @@ TEST_F(ClipboardTest, CopyThenPasteAtThePointerSelectsThePastedTilesInOneUndoSte
         put_tile(0, 500, 500);
         walker(80, 90);
         selection = {0, 2};
-        selection_follows_layer();
         press(KEY_C);
         EXPECT_EQ(undo_steps(), 0u) << "a copy changed the level";
         uint32_t changes = level_changes;

@@ -3,6 +3,10 @@
 # drag; from a selected tile it moves the whole selection. W, A, S and D in
 # navigation mode nudge the selection, or without one the selected tile, one
 # pixel a press; in edit mode they do nothing, and Ctrl+S is no nudge.
+# Ctrl+S in the middle of a drag, the button held, saves the block where it
+# is then; the rest of the drag makes the level unsaved again: the title
+# gets its " *" back, Ctrl+Q warns instead of quitting, and Escape saves the
+# block where it was dropped.
 source "$E2E_LIB"
 e2e_setup
 
@@ -38,6 +42,28 @@ e2e_hold Escape
 e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 
-expected="001 tiles.bmp 4 $(block 100 100) $(block 162 141) $(block 212 121) $(block 299 299) 0 0 0 0"
-e2e_expect_map "$expected" "after moves and nudges"
+moved() { echo "001 tiles.bmp 4 $(block 100 100) $(block 162 141) $(block 212 121) $(block $1 $2) 0 0 0 0"; }
+e2e_expect_map "$(moved 299 299)" "after moves and nudges"
+
+title="Plotwright - $(basename "$WORK")/level"
+e2e_launch "$PLOTWRIGHT"
+e2e_wait_window
+e2e_wait_window_title "$title"
+e2e_move 310 310                     # the fourth block
+xdotool mousedown 2; sleep 0.15
+xdotool mousemove --window "$WIN" 360 310
+e2e_wait_window_title "$title *"     # the drag has moved it 50 to the right
+e2e_ctrl s
+e2e_wait_map "$(moved 349 299)"
+e2e_wait_window_title "$title"
+xdotool mousemove --window "$WIN" 400 330; sleep 0.15
+xdotool mouseup 2
+e2e_wait_window_title "$title *"
+xdotool key ctrl+q
+e2e_wait_window_title "$title * - Ctrl+Q in 3 s discards changes"
+kill -0 "$APP_PID" 2> /dev/null || fail "the first Ctrl+Q after the drag quit the editor"
+e2e_hold Escape
+e2e_wait_exit
+[ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS after the saved drag"
+e2e_expect_map "$(moved 389 319)" "after a drag with a save in the middle"
 echo "ok"

@@ -4,6 +4,10 @@
 # selected one, whose d1 the keys then edit, although the pointer is nowhere
 # near it and the tile lies on another. A click on the first warning goes to
 # its tile the same way. Escape with the list open saves and ends the editor.
+# Then a level with a player on a floor of overlapping blocks and a message
+# board whose frame, as big as its panel, lies outside the tileset: F8 has
+# no warnings; a left click that raises a floor block to a walker gives one,
+# and Enter goes to the walker.
 source "$E2E_LIB"
 e2e_setup
 
@@ -59,4 +63,31 @@ e2e_wait_exit
 [ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
 e2e_wait_map "001 tiles.bmp 1 0 100 100 1 0 0 32 32 0 0 0 0 \
 4 ${blocks/1 1000/2 1000} $alike 0 0 0 0 $alike 100 0 0 0 0 0 0"
+
+floor() { echo "$1 $2 132 1 32 0 32 32 0 0 0 0"; }
+board="3 2000 2000 1 0 0 611 111 0 0 0 0"
+level() {
+    echo "001 tiles.bmp 5 0 100 100 1 0 0 32 32 0 0 0 0 $(floor 1 60) $(floor 1 100) $(floor $1 80)" \
+        "$board 0 0 0 0"
+}
+level 1 > map.txt
+white="255,255,255"
+e2e_launch "$PLOTWRIGHT"
+e2e_wait_window
+e2e_hold Return                   # navigation mode
+e2e_move 700 500
+e2e_hold F8
+e2e_wait_pixel "$shot" 790 40 "$white" "F8 opening the list"
+[ "$(e2e_pixel "$shot" 785 50)" = "0,0,0" ] || fail "the list warns of a level with nothing to warn of"
+e2e_hold F8
+e2e_wait_pixel "$shot" 790 40 "0,0,0" "F8 closing the list"
+e2e_click 1 85 140                # raises the third floor block, over the first: a walker
+e2e_hold F8
+e2e_wait_pixel "$shot" 785 50 "$highlight" "F8 listing the walker inside the floor"
+e2e_hold Return
+e2e_wait_pixel "$shot" 400 300 "$red" "Enter centring the view on the walker"
+e2e_hold Escape
+e2e_wait_exit
+[ "$APP_STATUS" = 0 ] || fail "the editor ended with status $APP_STATUS"
+e2e_wait_map "$(level 2)"
 echo "ok"
