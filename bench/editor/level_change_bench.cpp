@@ -16,7 +16,7 @@
 
 #include "additions/building/group_edits.h"
 #include "additions/building/middle_button.h"
-#include "additions/change_history.h"
+#include "additions/history/change_history.h"
 #include "frame/editor.h"
 #include "level/rescue_copy.h"
 

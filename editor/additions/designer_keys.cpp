@@ -9,11 +9,11 @@
 #include <atomic>
 
 #include "additions/building/building_keys.h"
-#include "additions/change_history.h"
-#include "additions/key_help.h"
-#include "additions/other_layers_view.h"
-#include "additions/quit_without_saving.h"
-#include "additions/tile_picker.h"
+#include "additions/history/change_history.h"
+#include "additions/history/quit_without_saving.h"
+#include "additions/picker/tile_picker.h"
+#include "additions/views/key_help.h"
+#include "additions/views/other_layers_view.h"
 #include "frame/editor.h"
 #include "level/map.h"
 #include "level/rescue_copy.h"

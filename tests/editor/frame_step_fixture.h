@@ -14,7 +14,7 @@
 #include <string>
 
 #include "additions/building/selection.h"
-#include "additions/change_history.h"
+#include "additions/history/change_history.h"
 #include "frame/editor.h"
 #include "level/rescue_copy.h"
 

@@ -7,8 +7,8 @@
 #include "additions/building/clipboard.h"
 #include "additions/building/group_edits.h"
 #include "additions/building/selection.h"
-#include "additions/change_history.h"
-#include "additions/snap_grid.h"
+#include "additions/building/snap_grid.h"
+#include "additions/history/change_history.h"
 #include "frame/editor.h"
 #include "level/rescue_copy.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "additions/building/brush.h"
-#include "additions/user_folders.h"
+#include "additions/files/user_folders.h"
 
 // This run's group while the file could not take it: it is then newer than
 // the file, if there is one.

@@ -6,7 +6,7 @@
 
 #include "additions/building/brush.h"
 #include "additions/building/group_edits.h"
-#include "additions/change_history.h"
+#include "additions/history/change_history.h"
 #include "frame/editor.h"
 
 const int middle_button = 4;

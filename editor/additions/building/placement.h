@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "additions/snap_grid.h"
+#include "additions/building/snap_grid.h"
 #include "desktop/window_scale.h"
 #include "frame/editor.h"
 

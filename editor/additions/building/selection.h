@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "additions/building/placement.h"
-#include "additions/change_history.h"
+#include "additions/history/change_history.h"
 #include "level/map.h"
 
 extern std::vector<int32_t> selection;  // indices in the active layer, ascending

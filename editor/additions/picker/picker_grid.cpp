@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "additions/files/user_folders.h"
 #include "additions/picker/small_text_file.h"
-#include "additions/user_folders.h"
 
 static const char first_line[] = "plotwright-picker 1";
 const size_t config_max_size = 1 << 20;

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "additions/designer_keys.h"
+#include "additions/files/user_folders.h"
 #include "additions/playtest/display_rate.h"
 #include "additions/playtest/game_launch.h"
 #include "additions/playtest/run_path.h"
-#include "additions/user_folders.h"
-#include "additions/window_title.h"
+#include "additions/views/window_title.h"
 #include "desktop/desktop.h"
 #include "desktop/window_scale.h"
 #include "frame/editor.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "additions/designer_keys.h"
-#include "additions/key_help.h"
+#include "additions/views/key_help.h"
+#include "additions/views/window_title.h"
 #include "additions/warnings/level_warnings.h"
-#include "additions/window_title.h"
 #include "desktop/window_scale.h"
 #include "frame/editor.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "additions/building/group_edits.h"
-#include "additions/change_history.h"
+#include "additions/history/change_history.h"
 #include "frame_step_fixture.h"
 #include "level/rescue_copy.h"
 

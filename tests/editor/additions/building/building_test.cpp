@@ -12,7 +12,7 @@
 #include "additions/building/building_keys.h"
 #include "additions/building/group_edits.h"
 #include "additions/building/selection.h"
-#include "additions/snap_grid.h"
+#include "additions/building/snap_grid.h"
 #include "building_frame.h"
 #include "frame_step_fixture.h"
 #include "walker_fixture.h"

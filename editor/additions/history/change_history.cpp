@@ -13,7 +13,7 @@
 // memory for it cannot be had) leaves a gap: the steps on the far side of
 // it would put back tiles into a level that no longer fits them, so they go
 // too. The change itself is always made.
-#include "additions/change_history.h"
+#include "additions/history/change_history.h"
 
 #include <algorithm>
 #include <cstdio>

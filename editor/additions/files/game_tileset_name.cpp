@@ -1,7 +1,7 @@
 // The game opens the cut name as it opens any tileset name: a name that is
 // not UTF-8 (the cut may split a character) loads nothing, and the name is
 // converted to the encoding of file names before it is opened.
-#include "additions/game_tileset_name.h"
+#include "additions/files/game_tileset_name.h"
 
 #include <allegro.h>
 #include <sys/stat.h>

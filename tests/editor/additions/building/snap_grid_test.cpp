@@ -2,7 +2,7 @@
 // and down, off by default; a new block placed by the left button goes there.
 #include <climits>
 
-#include "additions/snap_grid.h"
+#include "additions/building/snap_grid.h"
 #include "frame_step_fixture.h"
 
 struct SnapGridTest : FrameStepTest {

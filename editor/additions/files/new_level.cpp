@@ -2,7 +2,7 @@
 // level file are each written whole or not at all (a temporary file renamed
 // into place). A failed write takes back what was made before it, so a
 // refusal leaves the disk as it was.
-#include "additions/new_level.h"
+#include "additions/files/new_level.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "additions/game_tileset_name.h"
+#include "additions/files/game_tileset_name.h"
 #include "additions/picker/atlas.h"
 #include "additions/picker/small_text_file.h"
 #include "level/file_safety.h"

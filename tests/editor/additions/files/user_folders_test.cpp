@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "additions/user_folders.h"
+#include "additions/files/user_folders.h"
 
 struct CacheCase {
     const char *xdg_cache_home;  // null: unset; "@" stands for the test's folder

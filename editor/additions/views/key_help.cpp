@@ -1,5 +1,5 @@
 // A black box right of the property panel, so that the panel stays readable.
-#include "additions/key_help.h"
+#include "additions/views/key_help.h"
 
 #include <allegro.h>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "additions/window_title.h"
+#include "additions/views/window_title.h"
 #include "twin/utf8_window_title.h"
 
 TEST(WindowTitleTest, FolderNameIsTheLastTwoComponents)

@@ -1,6 +1,6 @@
 // The warning lasts three seconds from the first Ctrl+Q; a Ctrl+Q after that
 // warns again.
-#include "additions/quit_without_saving.h"
+#include "additions/history/quit_without_saving.h"
 
 #include <chrono>
 

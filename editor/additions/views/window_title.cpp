@@ -1,6 +1,6 @@
 // Setting the title takes a round trip to the X server, so it is done only
 // when the title changes.
-#include "additions/window_title.h"
+#include "additions/views/window_title.h"
 
 #include <unistd.h>
 
@@ -8,10 +8,10 @@
 #include <climits>
 #include <cstring>
 
-#include "additions/change_history.h"
-#include "additions/game_tileset_name.h"
+#include "additions/files/game_tileset_name.h"
+#include "additions/history/change_history.h"
+#include "additions/history/quit_without_saving.h"
 #include "additions/playtest/run_path.h"
-#include "additions/quit_without_saving.h"
 #include "frame/editor.h"
 #include "twin/utf8_window_title.h"
 

@@ -1,6 +1,6 @@
 // The grid has a line at every multiple of the step, through the world
 // origin, in both directions.
-#include "additions/snap_grid.h"
+#include "additions/building/snap_grid.h"
 
 #include <allegro.h>
 

@@ -8,7 +8,7 @@
 // pixel are a click; on different pixels, a drag. The atlas and the grid
 // kept for the tileset are read at the first opening; the grid is written
 // back each time a key changes it.
-#include "additions/tile_picker.h"
+#include "additions/picker/tile_picker.h"
 
 #include <allegro.h>
 
@@ -19,12 +19,12 @@
 #include <string>
 #include <utility>
 
-#include "additions/change_history.h"
 #include "additions/designer_keys.h"
-#include "additions/key_help.h"
+#include "additions/history/change_history.h"
 #include "additions/picker/atlas.h"
 #include "additions/picker/picker_grid.h"
-#include "additions/window_title.h"
+#include "additions/views/key_help.h"
+#include "additions/views/window_title.h"
 #include "desktop/window_scale.h"
 #include "frame/editor.h"
 

@@ -1,4 +1,4 @@
-#include "additions/user_folders.h"
+#include "additions/files/user_folders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

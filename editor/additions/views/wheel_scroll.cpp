@@ -1,7 +1,7 @@
 // The library counts wheel notches in mouse_z, up positive; the step keeps
 // the count it last saw and scrolls by the difference, so a fast turn
 // between two frames scrolls by every notch.
-#include "additions/wheel_scroll.h"
+#include "additions/views/wheel_scroll.h"
 
 #include <allegro.h>
 

@@ -4,7 +4,7 @@
 // Tiles are dimmed one by one, so where they overlap the upper one shows.
 // The origin overlay, when shown, is drawn after them, so that the dimmed
 // layers never hide it.
-#include "additions/other_layers_view.h"
+#include "additions/views/other_layers_view.h"
 
 #include <allegro.h>
 

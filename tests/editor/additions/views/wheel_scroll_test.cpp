@@ -1,6 +1,6 @@
 // The wheel scrolls 32 pixels a notch: up and down, with Shift left and
 // right, in any mode, by every notch turned since the last frame.
-#include "additions/wheel_scroll.h"
+#include "additions/views/wheel_scroll.h"
 #include "frame_step_fixture.h"
 
 using WheelScrollTest = FrameStepTest;
