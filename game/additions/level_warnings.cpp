@@ -152,7 +152,7 @@ static void warn_about_frames(const Map &map, const LevelLines &lines, int l, in
         if (e.sizex[k] <= 0 || e.sizey[k] <= 0) {
             warn(line, frame + " is " + std::to_string(e.sizex[k]) + " x " +
                            std::to_string(e.sizey[k]) +
-                           " pixels: nothing of it is drawn, met or clicked");
+                           " pixels: nothing of it is drawn or clicked");
             continue;
         }
         if (!map.tileset)

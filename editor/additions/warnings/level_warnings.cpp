@@ -58,7 +58,7 @@ static void warn_about_frames(const Map &map, int32_t l, int32_t i,
             warnings.push_back({l, i,
                                 frame + " is " + std::to_string(tile.sizex[k]) + " x " +
                                     std::to_string(tile.sizey[k]) +
-                                    " pixels: nothing of it is drawn, met or clicked"});
+                                    " pixels: nothing of it is drawn or clicked"});
             continue;
         }
         if (!map.tileset)
