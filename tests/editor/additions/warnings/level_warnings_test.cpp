@@ -67,10 +67,10 @@ TEST(LevelWarningsTest, EachKindOfWarningNamesItsLayerAndTile)
          "1 0 layer 2, tile 0 is a player too (the first is layer 1, tile 0): every player "
          "moves under the same keys, and the camera follows the last one, layer 2, tile 0\n"},
         {"frame of no width", {player, {0, 1, 0, 32, {{32, 0, 32, 32}, {0, 0, 0, 32}}}}, true,
-         "0 1 frame 1 of layer 1, tile 1 is 0 x 32 pixels: nothing of it is drawn, met or "
+         "0 1 frame 1 of layer 1, tile 1 is 0 x 32 pixels: nothing of it is drawn or "
          "clicked\n"},
         {"frame of negative height", {player, {2, 1, 0, 32, {{32, 0, 32, -1}}}}, false,
-         "2 0 frame 0 of layer 3, tile 0 is 32 x -1 pixels: nothing of it is drawn, met or "
+         "2 0 frame 0 of layer 3, tile 0 is 32 x -1 pixels: nothing of it is drawn or "
          "clicked\n"},
         {"frame right of the tileset", {player, {0, 1, 0, 32, {{48, 0, 32, 32}}}}, true,
          "0 1 frame 0 of layer 1, tile 1 takes (48, 0) to (80, 32) of the tileset, which is "
